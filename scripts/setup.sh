@@ -9,6 +9,8 @@ packages=(
   lv2-dev liblilv-dev lilv-utils
   g++-mingw-w64-x86-64-posix googletest wine wine64
   clang-14 libclang-rt-14-dev
+  libegl-dev libgl-dev libgl1-mesa-dri libegl-mesa0 libglx-dev libx11-dev fonts-roboto-unhinted libfftw3-dev
+  xvfb xdotool x11-utils x11-apps imagemagick jalv jackd2 libsuil-0-0 dpkg-dev file
 )
 
 missing=()
@@ -22,5 +24,5 @@ if [ ${#missing[@]} -gt 0 ]; then
   SUDO=""
   [ "$(id -u)" -eq 0 ] || SUDO="sudo"
   $SUDO apt-get update
-  $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
+  $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "${missing[@]}"
 fi
