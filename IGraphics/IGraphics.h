@@ -40,6 +40,7 @@ inline constexpr IRect kFPSDisplayBounds{10.f, 10.f, 210.f, 60.f};
 inline constexpr char kFPSDisplayTitle[] = "Frame Time";
 
 // The process-wide caches shared by every context; each context holds a reference.
+// Bitmaps are not kept here: their images belong to one context's renderer.
 StaticStorage<APIBitmap>& BaseBitmapCache();
 StaticStorage<SVGHolder>& SVGCache();
 
@@ -456,6 +457,9 @@ protected:
   ITransform mTransform;
   std::vector<ILayerPtr> mLayers;
   std::vector<ITransform> mTransformStack;
+  // this context's images, by (name, scale found at): another context's GPU images are
+  // no use here. A backend empties it while its renderer is still alive.
+  StaticStorage<APIBitmap> mBitmapCache;
 
 private:
   // parameters whose UI gesture this context began and has not ended, so that every

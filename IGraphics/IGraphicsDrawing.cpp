@@ -87,7 +87,7 @@ void PathPolygon(IGraphics& g, const float* x, const float* y, int n)
 
 void IGraphics::DrawFittedBitmap(const IBitmap& bitmap, const IRect& bounds, const IBlendInfo* blend)
 {
-  if (bitmap.W() <= 0 || bitmap.H() <= 0)
+  if (!bitmap.IsValid() || bitmap.W() <= 0 || bitmap.H() <= 0)
     return;
   const ITransform saved = mTransform;
   mTransform.Translate(bounds.L, bounds.T).Scale(bounds.W() / static_cast<float>(bitmap.W()),
@@ -101,6 +101,8 @@ void IGraphics::DrawFittedBitmap(const IBitmap& bitmap, const IRect& bounds, con
 void IGraphics::DrawRotatedBitmap(const IBitmap& bitmap, float destCentreX, float destCentreY, double angle,
                                   const IBlendInfo* blend)
 {
+  if (!bitmap.IsValid())
+    return;
   const ITransform saved = mTransform;
   mTransform.Translate(destCentreX, destCentreY).Rotate(angle);
   PathTransformSetMatrix(mTransform);

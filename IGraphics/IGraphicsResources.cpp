@@ -133,9 +133,8 @@ IBitmap IGraphics::LoadBitmap(const char* name, int numFrames, bool framesAreHor
   if (targetScale == kDefaultBitmapScale)
     targetScale = static_cast<int>(std::ceil(mScreenScale));
 
-  StaticStorage<APIBitmap>& cache = BaseBitmapCache();
-  const auto lock = cache.Lock();
-  APIBitmap* apiBitmap = cache.Find(name, targetScale);
+  const auto lock = mBitmapCache.Lock();
+  APIBitmap* apiBitmap = mBitmapCache.Find(name, targetScale);
   if (!apiBitmap)
   {
     const char* ext = ExtensionOf(name);
@@ -144,11 +143,16 @@ IBitmap IGraphics::LoadBitmap(const char* name, int numFrames, bool framesAreHor
     const EResourceLocation location = SearchImageResource(name, ext, path, targetScale, sourceScale);
     if (location == eNotFound || !BitmapExtSupported(ext))
       return {};
-    apiBitmap = LoadAPIBitmap(path.c_str(), sourceScale, location, ext);
+    // entries live under the scale the resource was found at: with only @2x strips
+    // stored, every scale-1 request would otherwise decode the strip again
+    apiBitmap = mBitmapCache.Find(name, sourceScale);
     if (!apiBitmap)
-      return {};
-    // cached under the scale it was found at, so another target scale looks again
-    cache.Add(apiBitmap, name, sourceScale);
+    {
+      apiBitmap = LoadAPIBitmap(path.c_str(), sourceScale, location, ext);
+      if (!apiBitmap)
+        return {};
+      mBitmapCache.Add(apiBitmap, name, sourceScale);
+    }
   }
   return IBitmap(apiBitmap, numFrames, framesAreHorizontal, name);
 }
@@ -170,6 +174,9 @@ void IGraphics::ReleaseBitmap(const IBitmap&) {}
 
 void IGraphics::DrawBitmap(const IBitmap& bitmap, const IRect& dest, int frame, const IBlendInfo* blend)
 {
+  // an image that was not found has nothing for the backend to draw
+  if (!bitmap.IsValid())
+    return;
   const int n = bitmap.N();
   int srcX = 0;
   int srcY = 0;

@@ -138,11 +138,14 @@ TEST(BitmapLoading, ABitmapFoundAtAnotherScaleIsCachedUnderThatScale)
   EXPECT_EQ(first.GetScale(), 2.f);
   EXPECT_EQ(g.mResourceLookups.size(), 3u);
 
-  g.LoadBitmap("strip.png", 10, false, 1); // target 1 is still not cached
+  // the resource is searched again, but the strip found at scale 2 is not decoded again
+  const IBitmap again = g.LoadBitmap("strip.png", 10, false, 1);
   EXPECT_EQ(g.mResourceLookups.size(), 6u);
+  EXPECT_EQ(again.GetAPIBitmap(), first.GetAPIBitmap());
   const IBitmap atTwo = g.LoadBitmap("strip.png", 10, false, 2);
   EXPECT_EQ(g.mResourceLookups.size(), 6u);
   EXPECT_EQ(atTwo.GetAPIBitmap(), first.GetAPIBitmap());
+  EXPECT_EQ(g.mBitmapLoads.size(), 1u);
 
   g.mResources["anim.gif"] = {10, 10};
   EXPECT_FALSE(g.LoadBitmap("anim.gif").IsValid());
@@ -164,7 +167,7 @@ TEST(BitmapLoading, ScaledBitmapFollowsTheScreenScaleRoundedUp)
   EXPECT_STREQ(scaled.GetResourceName(), "bg.png");
 }
 
-TEST(BitmapLoading, SharedCachesLiveAsLongAsTheLastContext)
+TEST(BitmapLoading, EachContextKeepsItsOwnImages)
 {
   RecordingDelegate dlg;
   const int before = BaseBitmapCache().RefCount();
@@ -174,13 +177,33 @@ TEST(BitmapLoading, SharedCachesLiveAsLongAsTheLastContext)
   EXPECT_EQ(BaseBitmapCache().RefCount(), before + 2);
   EXPECT_EQ(SVGCache().RefCount(), svgBefore + 2);
   a->mResources["bg.png"] = {10, 10};
-  ASSERT_TRUE(a->LoadBitmap("bg.png", 1, false, 1).IsValid());
-  EXPECT_EQ(BaseBitmapCache().Size(), 1);
+  b->mResources["bg.png"] = {10, 10};
+  const IBitmap fromA = a->LoadBitmap("bg.png", 1, false, 1);
+  const IBitmap fromB = b->LoadBitmap("bg.png", 1, false, 1);
+  ASSERT_TRUE(fromA.IsValid() && fromB.IsValid());
+  // an image handle of one editor's renderer means nothing in another's
+  EXPECT_NE(fromA.GetAPIBitmap(), fromB.GetAPIBitmap());
+  EXPECT_EQ(b->mBitmapLoads.size(), 1u);
+  EXPECT_EQ(BaseBitmapCache().Size(), 0);
   a.reset();
-  EXPECT_EQ(BaseBitmapCache().Size(), 1); // still in use by b
+  EXPECT_EQ(b->LoadBitmap("bg.png", 1, false, 1).GetAPIBitmap(), fromB.GetAPIBitmap());
   b.reset();
   EXPECT_EQ(BaseBitmapCache().RefCount(), before);
-  EXPECT_EQ(BaseBitmapCache().Size(), 0);
+  EXPECT_EQ(SVGCache().RefCount(), svgBefore);
+}
+
+TEST(BitmapLoading, AMissingImageNeverReachesTheBackend)
+{
+  RecordingDelegate dlg;
+  RecordingGraphics g(dlg, kWidth, kHeight);
+  g.AttachBackground("missing.png");
+  ASSERT_EQ(g.NumControls(), 1);
+  g.RunFrame();
+  const IBitmap empty;
+  g.DrawBitmap(empty, IRect(0, 0, 10, 10), 1);
+  g.DrawFittedBitmap(empty, IRect(0, 0, 10, 10));
+  g.DrawRotatedBitmap(empty, 5.f, 5.f, 30.0);
+  EXPECT_TRUE(g.Draws("bitmap").empty());
 }
 
 TEST(BitmapFrames, FrameIndexSelectsTheSourceOffsetOfTheStrip)
