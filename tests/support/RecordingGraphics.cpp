@@ -262,6 +262,18 @@ ig::IPopupMenu* RecordingGraphics::OpenPlatformMenu(ig::IPopupMenu& menu, const 
   return &menu;
 }
 
+bool RecordingGraphics::ReadClipboardText(std::string& text)
+{
+  text = mClipboard;
+  return !text.empty();
+}
+
+bool RecordingGraphics::WriteClipboardText(const char* text)
+{
+  mClipboard = text ? text : "";
+  return !mClipboard.empty();
+}
+
 void RecordingGraphics::ResizeWindow(bool needsPlatformResize)
 {
   mResizes.push_back({Width(), Height(), GetDrawScale(), needsPlatformResize});

@@ -148,6 +148,8 @@ public:
   void* OpenWindow(void* parent) override;
   void CloseWindow() override;
   void* GetWindow() override { return mWindowOpen ? &mWindow : nullptr; }
+  bool ReadClipboardText(std::string& text) override;
+  bool WriteClipboardText(const char* text) override;
   ig::PlatformFontPtr LoadFontFromFile(const char* fontID, const char* fileNameOrResID) override;
   void CacheFontHandle(const char* fontID, const ig::PlatformFontPtr& font) override;
   void OpenPlatformTextEntry(int paramIdx, const ig::ITextStyle& style, const ig::IRect& bounds, int maxLength,
@@ -186,6 +188,7 @@ public:
   std::map<std::string, Resource> mResources; // by lower-case candidate name
   std::set<std::string> mFontFiles;           // names LoadFontFromFile finds
   bool mAPIFontAccepts = true;
+  std::string mClipboard; // empty: nothing on the clipboard
 
 private:
   void AddPathPoint(float x, float y);
