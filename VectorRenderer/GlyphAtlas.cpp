@@ -39,6 +39,12 @@ const AtlasGlyph* GlyphAtlas::Add(const GlyphKey& key, int width, int height, in
   AtlasGlyph glyph{0, 0, 0, 0, left, top};
   if (width > 0 && height > 0)
   {
+    // a bitmap that could never fit must not grow the atlas on its way to being refused
+    if (width + kPadding > mMaxSize || height + kPadding > mMaxSize)
+    {
+      mExhausted = true;
+      return nullptr;
+    }
     int x = 0, y = 0;
     while (!Place(width + kPadding, height + kPadding, x, y))
     {
