@@ -140,6 +140,18 @@ float TextLayout::Measure(const TextStyle& style, const DeviceMapping& device, f
   return startX + width;
 }
 
+// The glyph's atlas entry, rasterised on first use; null when the atlas is full.
+const AtlasGlyph* TextLayout::AtlasEntry(const Font& font, const GlyphKey& key, float rasterPixels)
+{
+  if (const AtlasGlyph* placed = mAtlas.Find(key)) return placed;
+  const float shift = static_cast<float>(key.subpixel) / kSubpixelSteps;
+  const GlyphBitmapBox box = font.BitmapBox(key.glyph, rasterPixels, shift);
+  const AtlasGlyph* placed = mAtlas.Add(key, box.width, box.height, box.left, box.top);
+  if (placed != nullptr && placed->width > 0)
+    font.Rasterize(key.glyph, rasterPixels, shift, box, mAtlas.Pixels(*placed), mAtlas.Width());
+  return placed;
+}
+
 float TextLayout::Layout(const TextStyle& style, const DeviceMapping& device, float x, float y,
                          std::string_view text)
 {
@@ -153,6 +165,7 @@ float TextLayout::Layout(const TextStyle& style, const DeviceMapping& device, fl
   const float startX = AlignedStartX(style.hAlign, x, width);
   if (run.rasterPixels <= 0.f) return startX + width;
 
+  // positions are worked out in bitmap pixels, on the device grid unless the bitmaps are scaled
   const float rs = run.rasterScale;
   const bool deviceGrid = !run.capped;
   const float offsetX = deviceGrid && std::isfinite(device.offsetX) ? device.offsetX : 0.f;
@@ -168,42 +181,29 @@ float TextLayout::Layout(const TextStyle& style, const DeviceMapping& device, fl
   {
     const int glyph = font->GlyphIndex(DecodeUtf8(text, pos));
     if (previous >= 0) units += font->KerningUnits(previous, glyph);
-    const float penX = rs * (startX + static_cast<float>(units) * k) + offsetX; // raster pixels
+    const float penX = rs * (startX + static_cast<float>(units) * k) + offsetX;
     units += font->AdvanceUnits(glyph);
     previous = glyph;
 
-    // on the device grid the origin is snapped, or else rounded down with the rest kept in quarter pixels
-    float originX = penX;
-    int subpixel = 0;
-    if (snap)
-      originX = std::round(penX);
-    else if (deviceGrid)
-    {
-      originX = std::floor(penX);
-      subpixel = std::clamp(static_cast<int>((penX - originX) * kSubpixelSteps), 0, kSubpixelSteps - 1);
-    }
-    const GlyphKey key{style.font, glyph, quarterPixels, subpixel};
-    const AtlasGlyph* placed = mAtlas.Find(key);
-    if (placed == nullptr)
-    {
-      const float shift = static_cast<float>(subpixel) / kSubpixelSteps;
-      const GlyphBitmapBox box = font->BitmapBox(glyph, run.rasterPixels, shift);
-      placed = mAtlas.Add(key, box.width, box.height, box.left, box.top);
-      if (placed == nullptr)
-      {
-        ++mDropped;
-        continue;
-      }
-      if (placed->width > 0) font->Rasterize(glyph, run.rasterPixels, shift, box, mAtlas.Pixels(*placed), mAtlas.Width());
-    }
-    if (placed->width == 0) continue;
+    // snapped, or else rounded down with the rest kept as a quarter-pixel shift of the outline
+    float originX = snap ? std::round(penX) : deviceGrid ? std::floor(penX) : penX;
+    const int subpixel = std::clamp(static_cast<int>((penX - originX) * kSubpixelSteps), 0, kSubpixelSteps - 1);
+    const AtlasGlyph* placed = AtlasEntry(*font, {style.font, glyph, quarterPixels, snap ? 0 : subpixel}, run.rasterPixels);
+    if (placed == nullptr) ++mDropped;
+    if (placed == nullptr || placed->width == 0) continue;
     const float x0 = (originX + static_cast<float>(placed->left) - offsetX) / rs;
     const float y0 = (originY + static_cast<float>(placed->top) - offsetY) / rs;
-    // texture coordinates stay in atlas pixels until the end: a glyph added later may grow the atlas
+    // texture coordinates stay in atlas pixels until the end: a later glyph may grow the atlas
     mQuads.push_back({x0, y0, x0 + static_cast<float>(placed->width) / rs, y0 + static_cast<float>(placed->height) / rs,
                       static_cast<float>(placed->x), static_cast<float>(placed->y),
                       static_cast<float>(placed->x + placed->width), static_cast<float>(placed->y + placed->height)});
   }
+  NormaliseTextureCoordinates();
+  return startX + width;
+}
+
+void TextLayout::NormaliseTextureCoordinates()
+{
   const float invWidth = 1.f / static_cast<float>(mAtlas.Width());
   const float invHeight = 1.f / static_cast<float>(mAtlas.Height());
   for (TextQuad& quad : mQuads)
@@ -213,7 +213,6 @@ float TextLayout::Layout(const TextStyle& style, const DeviceMapping& device, fl
     quad.t0 *= invHeight;
     quad.t1 *= invHeight;
   }
-  return startX + width;
 }
 
 } // namespace vr

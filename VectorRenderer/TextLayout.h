@@ -65,6 +65,9 @@ public:
                 TextBounds& bounds) const;
 
 private:
+  const AtlasGlyph* AtlasEntry(const Font& font, const GlyphKey& key, float rasterPixels);
+  void NormaliseTextureCoordinates();
+
   const FontStore& mFonts;
   GlyphAtlas& mAtlas;
   std::vector<TextQuad> mQuads;
