@@ -1,0 +1,557 @@
+#include "GLBackend.h"
+
+#include "GLLoader.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace vr {
+
+namespace {
+
+constexpr char kVertexShader[] = R"(#version 110
+uniform vec2 u_view;
+attribute vec2 a_pos;
+attribute vec2 a_aa;
+attribute vec2 a_uv;
+varying vec2 v_pos;
+varying vec2 v_aa;
+varying vec2 v_uv;
+void main()
+{
+  v_pos = a_pos;
+  v_aa = a_aa;
+  v_uv = a_uv;
+  gl_Position = vec4(2.0 * a_pos.x / u_view.x - 1.0, 1.0 - 2.0 * a_pos.y / u_view.y, 0.0, 1.0);
+}
+)";
+
+// u_frag: [0] paint-from-device row 1 + kind, [1] row 2 + flip, [2] inner, [3] outer (premultiplied),
+// [4] extent, radius, feather, [5] edge, alpha scale, discard threshold.
+constexpr char kFragmentShader[] = R"(#version 110
+uniform vec4 u_frag[6];
+uniform sampler2D u_tex;
+varying vec2 v_pos;
+varying vec2 v_aa;
+varying vec2 v_uv;
+float roundedBox(vec2 p, vec2 halfSize, float r)
+{
+  vec2 q = abs(p) - halfSize + vec2(r);
+  return min(max(q.x, q.y), 0.0) + length(max(q, 0.0)) - r;
+}
+void main()
+{
+  float coverage = clamp(u_frag[5].x - abs(v_aa.x), 0.0, 1.0) * clamp(0.5 - v_aa.y, 0.0, 1.0);
+  if (coverage < u_frag[5].z)
+    discard;
+  vec3 device = vec3(v_pos, 1.0);
+  vec2 p = vec2(dot(u_frag[0].xyz, device), dot(u_frag[1].xyz, device));
+  float kind = u_frag[0].w;
+  vec4 color = u_frag[2];
+  if (kind > 0.5 && kind < 3.5)
+  {
+    float t;
+    if (kind < 1.5)
+      t = p.x;
+    else if (kind < 2.5)
+      t = (length(p) - u_frag[4].x) / max(u_frag[4].y - u_frag[4].x, 1e-5);
+    else
+      t = (roundedBox(p, u_frag[4].xy, u_frag[4].z) + 0.5 * u_frag[4].w) / max(u_frag[4].w, 1e-5);
+    color = mix(u_frag[2], u_frag[3], clamp(t, 0.0, 1.0));
+  }
+  else if (kind > 3.5 && kind < 4.5)
+  {
+    vec2 uv = p / u_frag[4].xy;
+    if (u_frag[1].w > 0.5)
+      uv.y = 1.0 - uv.y;
+    color = texture2D(u_tex, uv) * u_frag[2];
+  }
+  else if (kind > 4.5)
+    color = u_frag[2] * texture2D(u_tex, v_uv).a;
+  gl_FragColor = color * (coverage * u_frag[5].y);
+}
+)";
+
+constexpr float kDiscardBelowFull = 1.f - 1.f / 512.f;
+
+constexpr GLenum kBlendFactors[] = {
+  GL_ZERO,      GL_ONE,       GL_SRC_COLOR,           GL_ONE_MINUS_SRC_COLOR, GL_DST_COLOR, GL_ONE_MINUS_DST_COLOR,
+  GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_DST_ALPHA, GL_ONE_MINUS_DST_ALPHA, GL_SRC_ALPHA_SATURATE,
+};
+
+GLenum ToGL(EBlendFactor factor) { return kBlendFactors[static_cast<int>(factor)]; }
+
+GLuint CompileShader(GLenum type, const char* source)
+{
+  const GLuint shader = gl::CreateShader(type);
+  gl::ShaderSource(shader, 1, &source, nullptr);
+  gl::CompileShader(shader);
+  GLint ok = GL_FALSE;
+  gl::GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (ok != GL_TRUE)
+  {
+    gl::DeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+GLuint LinkProgram()
+{
+  const GLuint vs = CompileShader(GL_VERTEX_SHADER, kVertexShader);
+  const GLuint fs = CompileShader(GL_FRAGMENT_SHADER, kFragmentShader);
+  if (!vs || !fs)
+  {
+    if (vs)
+      gl::DeleteShader(vs);
+    if (fs)
+      gl::DeleteShader(fs);
+    return 0;
+  }
+  const GLuint program = gl::CreateProgram();
+  gl::AttachShader(program, vs);
+  gl::AttachShader(program, fs);
+  gl::BindAttribLocation(program, 0, "a_pos");
+  gl::BindAttribLocation(program, 1, "a_aa");
+  gl::BindAttribLocation(program, 2, "a_uv");
+  gl::LinkProgram(program);
+  gl::DeleteShader(vs);
+  gl::DeleteShader(fs);
+  GLint ok = GL_FALSE;
+  gl::GetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (ok != GL_TRUE)
+  {
+    gl::DeleteProgram(program);
+    return 0;
+  }
+  return program;
+}
+
+void SetColor(float* out, Color c, float alpha)
+{
+  const float a = std::clamp(c.a * alpha, 0.f, 1.f);
+  out[0] = std::clamp(c.r, 0.f, 1.f) * a;
+  out[1] = std::clamp(c.g, 0.f, 1.f) * a;
+  out[2] = std::clamp(c.b, 0.f, 1.f) * a;
+  out[3] = a;
+}
+
+std::vector<std::uint8_t> Premultiplied(int width, int height, const std::uint8_t* rgba)
+{
+  std::vector<std::uint8_t> out(rgba, rgba + static_cast<std::size_t>(width) * height * 4);
+  for (std::size_t i = 0; i < out.size(); i += 4)
+    for (int c = 0; c < 3; ++c)
+      out[i + c] = static_cast<std::uint8_t>((out[i + c] * out[i + 3] + 127) / 255);
+  return out;
+}
+
+void SetTextureParameters(int flags)
+{
+  const GLint filter = (flags & eImageNearest) ? GL_NEAREST : GL_LINEAR;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, (flags & eImageRepeatX) ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, (flags & eImageRepeatY) ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+}
+
+bool ValidSize(int width, int height)
+{
+  GLint maxSize = 0;
+  glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+  return width > 0 && height > 0 && width <= maxSize && height <= maxSize;
+}
+
+} // namespace
+
+GLBackend::~GLBackend()
+{
+  for (const Image& image : mImages)
+    if (image.texture)
+      glDeleteTextures(1, &image.texture);
+  if (mBuffer)
+    gl::DeleteBuffers(1, &mBuffer);
+  if (mProgram)
+    gl::DeleteProgram(mProgram);
+}
+
+bool GLBackend::Init(bool antialias)
+{
+  mAntialias = antialias;
+  mProgram = LinkProgram();
+  if (!mProgram)
+    return false;
+  mViewLoc = gl::GetUniformLocation(mProgram, "u_view");
+  mFragLoc = gl::GetUniformLocation(mProgram, "u_frag");
+  mTexLoc = gl::GetUniformLocation(mProgram, "u_tex");
+  gl::GenBuffers(1, &mBuffer);
+  return mBuffer != 0;
+}
+
+void GLBackend::BeginFrame(int pixelWidth, int pixelHeight)
+{
+  mPixelWidth = std::max(pixelWidth, 1);
+  mPixelHeight = std::max(pixelHeight, 1);
+  CancelFrame();
+}
+
+void GLBackend::CancelFrame()
+{
+  mVertices.clear();
+  mCalls.clear();
+  mUniforms.clear();
+}
+
+DrawUniforms GLBackend::PaintUniforms(const Paint& paint, const Matrix& deviceFromUser, float alpha) const
+{
+  DrawUniforms u{};
+  Matrix paintFromDevice;
+  (deviceFromUser * paint.xform).Inverse(paintFromDevice);
+  const float flip = 0.f;
+  u.v[0][0] = paintFromDevice.a, u.v[0][1] = paintFromDevice.c, u.v[0][2] = paintFromDevice.e;
+  u.v[1][0] = paintFromDevice.b, u.v[1][1] = paintFromDevice.d, u.v[1][2] = paintFromDevice.f;
+  u.v[0][3] = static_cast<float>(paint.kind);
+  u.v[1][3] = flip;
+  SetColor(u.v[2], paint.inner, alpha);
+  SetColor(u.v[3], paint.outer, alpha);
+  u.v[4][0] = paint.extent[0], u.v[4][1] = paint.extent[1];
+  u.v[4][2] = paint.radius, u.v[4][3] = paint.feather;
+  u.v[5][0] = 1e5f, u.v[5][1] = 1.f, u.v[5][2] = -1.f;
+  if (paint.kind == EPaintKind::eImage)
+  {
+    const Image* image = FindImage(paint.image);
+    u.v[1][3] = image && (image->flags & eImageFlipY) ? 1.f : 0.f;
+    // a tint of white at alpha: the texture is premultiplied, so every channel scales
+    const float a = std::clamp(paint.inner.a * alpha, 0.f, 1.f);
+    for (int c = 0; c < 4; ++c)
+      u.v[2][c] = a;
+  }
+  return u;
+}
+
+void GLBackend::AddCall(const Call& call, const DrawUniforms& uniforms)
+{
+  mCalls.push_back(call);
+  mCalls.back().uniforms = static_cast<int>(mUniforms.size());
+  mUniforms.push_back(uniforms);
+}
+
+void GLBackend::AddFill(const FillGeometry& geometry, EFillRule rule, const DrawUniforms& uniforms, int image,
+                        BlendFunc blend, const Scissor& scissor)
+{
+  if (geometry.fill.count == 0)
+    return;
+  DrawUniforms u = uniforms;
+  if (!geometry.convex && mAntialias)
+    u.v[5][0] = Fringe(); // the edge strips fade over one fringe from the outline outwards
+  const ECallKind kind = geometry.convex ? ECallKind::eConvexFill : ECallKind::eStencilFill;
+  AddCall({kind, rule, blend, scissor, image, 0, geometry.fill, geometry.fringe, geometry.cover}, u);
+}
+
+void GLBackend::AddStroke(const VertexRange& range, float edge, float alphaScale, const DrawUniforms& uniforms,
+                          int image, BlendFunc blend, const Scissor& scissor)
+{
+  if (range.count == 0)
+    return;
+  DrawUniforms u = uniforms;
+  u.v[5][0] = mAntialias ? edge : 1e5f;
+  u.v[5][1] = alphaScale;
+  AddCall({ECallKind::eStroke, EFillRule::eNonZero, blend, scissor, image, 0, range, {}, {}}, u);
+}
+
+void GLBackend::AddTriangles(const VertexRange& range, const DrawUniforms& uniforms, int alphaImage, BlendFunc blend,
+                             const Scissor& scissor)
+{
+  if (range.count == 0)
+    return;
+  DrawUniforms u = uniforms;
+  u.v[0][3] = 5.f;
+  AddCall({ECallKind::eTriangles, EFillRule::eNonZero, blend, scissor, alphaImage, 0, range, {}, {}}, u);
+}
+
+void GLBackend::SetUpState()
+{
+  gl::UseProgram(mProgram);
+  gl::Uniform2f(mViewLoc, static_cast<float>(mPixelWidth), static_cast<float>(mPixelHeight));
+  gl::Uniform1i(mTexLoc, 0);
+  glEnable(GL_BLEND);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_STENCIL_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glStencilMask(0xFF);
+  mBlend = BlendFunc{};
+  gl::BlendFuncSeparate(ToGL(mBlend.src), ToGL(mBlend.dst), ToGL(mBlend.src), ToGL(mBlend.dst));
+  mScissor = Scissor{};
+  gl::ActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  mBoundTexture = 0;
+  gl::BindBuffer(GL_ARRAY_BUFFER, mBuffer);
+  gl::BufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mVertices.size() * sizeof(Vertex)), mVertices.data(),
+                 GL_STREAM_DRAW);
+  for (GLuint i = 0; i < 3; ++i)
+  {
+    gl::EnableVertexAttribArray(i);
+    gl::VertexAttribPointer(i, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                            reinterpret_cast<const void*>(static_cast<std::uintptr_t>(i * 2 * sizeof(float))));
+  }
+}
+
+void GLBackend::RestoreState()
+{
+  for (GLuint i = 0; i < 3; ++i)
+    gl::DisableVertexAttribArray(i);
+  gl::BindBuffer(GL_ARRAY_BUFFER, 0);
+  glBindTexture(GL_TEXTURE_2D, 0);
+  gl::UseProgram(0);
+  glDisable(GL_STENCIL_TEST);
+  glDisable(GL_SCISSOR_TEST);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  gl::BlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void GLBackend::EndFrame()
+{
+  if (!mCalls.empty())
+  {
+    SetUpState();
+    for (const Call& call : mCalls)
+    {
+      ApplyCallState(call);
+      switch (call.kind)
+      {
+        case ECallKind::eConvexFill: DrawConvexFill(call); break;
+        case ECallKind::eStencilFill: DrawStencilFill(call); break;
+        case ECallKind::eStroke: DrawStroke(call); break;
+        case ECallKind::eTriangles: DrawRange(call.a); break;
+      }
+    }
+    RestoreState();
+  }
+  CancelFrame();
+}
+
+void GLBackend::ApplyCallState(const Call& call)
+{
+  if (!(call.blend == mBlend))
+  {
+    mBlend = call.blend;
+    gl::BlendFuncSeparate(ToGL(mBlend.src), ToGL(mBlend.dst), ToGL(mBlend.src), ToGL(mBlend.dst));
+  }
+  const Scissor& s = call.scissor;
+  if (s.enabled != mScissor.enabled || (s.enabled && (s.x != mScissor.x || s.y != mScissor.y || s.w != mScissor.w ||
+                                                       s.h != mScissor.h)))
+  {
+    if (s.enabled)
+    {
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(s.x, mPixelHeight - s.y - s.h, s.w, s.h);
+    }
+    else
+      glDisable(GL_SCISSOR_TEST);
+    mScissor = s;
+  }
+  const GLuint texture = Texture(call.image);
+  if (texture != mBoundTexture)
+  {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    mBoundTexture = texture;
+  }
+  SetUniforms(mUniforms[static_cast<std::size_t>(call.uniforms)]);
+}
+
+void GLBackend::SetUniforms(const DrawUniforms& uniforms) { gl::Uniform4fv(mFragLoc, 6, &uniforms.v[0][0]); }
+
+void GLBackend::DrawRange(const VertexRange& range)
+{
+  if (range.count > 0)
+    glDrawArrays(GL_TRIANGLES, range.first, range.count);
+}
+
+void GLBackend::DrawConvexFill(const Call& call)
+{
+  DrawRange(call.a);
+  DrawRange(call.b);
+}
+
+// Stencil bits: the low seven count the winding (bit 0 alone for even-odd), the top bit marks
+// outside pixels whose fringe has been drawn, so no pixel blends twice.
+void GLBackend::DrawStencilFill(const Call& call)
+{
+  const bool nonZero = call.rule == EFillRule::eNonZero;
+  glEnable(GL_STENCIL_TEST);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glStencilMask(nonZero ? 0x7F : 0x01);
+  glStencilFunc(GL_ALWAYS, 0, 0xFF);
+  if (nonZero)
+  {
+    gl::StencilOpSeparate(GL_FRONT, GL_KEEP, GL_KEEP, GL_INCR_WRAP);
+    gl::StencilOpSeparate(GL_BACK, GL_KEEP, GL_KEEP, GL_DECR_WRAP);
+  }
+  else
+    glStencilOp(GL_KEEP, GL_KEEP, GL_INVERT);
+  DrawRange(call.a);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+
+  if (call.b.count > 0)
+  {
+    glStencilMask(0x80);
+    glStencilFunc(GL_EQUAL, 0, nonZero ? 0xFF : 0x81);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_INVERT);
+    DrawRange(call.b);
+  }
+
+  glStencilMask(0xFF);
+  glStencilFunc(GL_NOTEQUAL, 0, nonZero ? 0x7F : 0x01);
+  glStencilOp(GL_ZERO, GL_ZERO, GL_ZERO);
+  DrawRange(call.c);
+  glDisable(GL_STENCIL_TEST);
+}
+
+// Opaque core first, then the antialiased rim where nothing was drawn, then the stencil cleared.
+void GLBackend::DrawStroke(const Call& call)
+{
+  glEnable(GL_STENCIL_TEST);
+  glStencilMask(0xFF);
+  glStencilFunc(GL_EQUAL, 0, 0xFF);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+  if (mAntialias)
+  {
+    DrawUniforms u = mUniforms[static_cast<std::size_t>(call.uniforms)];
+    u.v[5][2] = kDiscardBelowFull;
+    SetUniforms(u);
+    DrawRange(call.a);
+    SetUniforms(mUniforms[static_cast<std::size_t>(call.uniforms)]);
+  }
+  DrawRange(call.a);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glStencilFunc(GL_ALWAYS, 0, 0xFF);
+  glStencilOp(GL_ZERO, GL_ZERO, GL_ZERO);
+  DrawRange(call.a);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDisable(GL_STENCIL_TEST);
+}
+
+// ---- images ----
+
+const GLBackend::Image* GLBackend::FindImage(int image) const
+{
+  if (image <= 0 || image > static_cast<int>(mImages.size()))
+    return nullptr;
+  const Image& entry = mImages[static_cast<std::size_t>(image - 1)];
+  return entry.texture ? &entry : nullptr;
+}
+
+GLuint GLBackend::Texture(int image) const
+{
+  const Image* entry = FindImage(image);
+  return entry ? entry->texture : 0;
+}
+
+int GLBackend::AddImage(const Image& image)
+{
+  mImages.push_back(image);
+  return static_cast<int>(mImages.size());
+}
+
+int GLBackend::CreateImage(int width, int height, int flags, const std::uint8_t* rgba)
+{
+  if (!ValidSize(width, height))
+    return 0;
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  if (!texture)
+    return 0;
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  SetTextureParameters(flags);
+  if (rgba && !(flags & eImagePremultiplied))
+  {
+    const std::vector<std::uint8_t> premultiplied = Premultiplied(width, height, rgba);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, premultiplied.data());
+  }
+  else
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  glBindTexture(GL_TEXTURE_2D, mBoundTexture);
+  return AddImage({texture, width, height, flags, false});
+}
+
+int GLBackend::CreateAlphaImage(int width, int height, const std::uint8_t* alpha)
+{
+  if (!ValidSize(width, height))
+    return 0;
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  if (!texture)
+    return 0;
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  SetTextureParameters(0);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA8, width, height, 0, GL_ALPHA, GL_UNSIGNED_BYTE, alpha);
+  glBindTexture(GL_TEXTURE_2D, mBoundTexture);
+  return AddImage({texture, width, height, 0, true});
+}
+
+bool GLBackend::UpdateImage(int image, const std::uint8_t* pixels)
+{
+  const Image* entry = FindImage(image);
+  if (!entry || !pixels)
+    return false;
+  if (entry->alphaOnly)
+    return UpdateAlphaRegion(image, 0, 0, entry->width, entry->height, entry->width, pixels);
+  glBindTexture(GL_TEXTURE_2D, entry->texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  if (entry->flags & eImagePremultiplied)
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, entry->width, entry->height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+  else
+  {
+    const std::vector<std::uint8_t> premultiplied = Premultiplied(entry->width, entry->height, pixels);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, entry->width, entry->height, GL_RGBA, GL_UNSIGNED_BYTE,
+                    premultiplied.data());
+  }
+  glBindTexture(GL_TEXTURE_2D, mBoundTexture);
+  return true;
+}
+
+bool GLBackend::UpdateAlphaRegion(int image, int x, int y, int w, int h, int stride, const std::uint8_t* alpha)
+{
+  const Image* entry = FindImage(image);
+  if (!entry || !entry->alphaOnly || x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > entry->width ||
+      y + h > entry->height)
+    return false;
+  glBindTexture(GL_TEXTURE_2D, entry->texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, stride);
+  glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, w, h, GL_ALPHA, GL_UNSIGNED_BYTE, alpha + y * stride + x);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glBindTexture(GL_TEXTURE_2D, mBoundTexture);
+  return true;
+}
+
+bool GLBackend::ImageSize(int image, int& width, int& height) const
+{
+  const Image* entry = FindImage(image);
+  width = entry ? entry->width : 0;
+  height = entry ? entry->height : 0;
+  return entry != nullptr;
+}
+
+void GLBackend::DeleteImage(int image)
+{
+  const Image* entry = FindImage(image);
+  if (!entry)
+    return;
+  Image& slot = mImages[static_cast<std::size_t>(image - 1)];
+  glDeleteTextures(1, &slot.texture);
+  if (mBoundTexture == slot.texture)
+    mBoundTexture = 0;
+  slot = Image{};
+}
+
+int GLBackend::AdoptTexture(GLuint texture, int width, int height, int flags)
+{
+  return AddImage({texture, width, height, flags, false});
+}
+
+} // namespace vr

@@ -1,0 +1,108 @@
+#pragma once
+// [ui thread] Records the frame's draw calls into one vertex buffer and replays them on OpenGL 2
+// at the end of the frame: one shader program, stencil-then-cover for concave fills, stencilled
+// strokes so that overlapping pieces blend once.
+#include "Geometry.h"
+#include "Tessellator.h"
+#include "VectorTypes.h"
+
+#include <GL/gl.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace vr {
+
+// Paint, coverage and texture parameters of one draw, as the fragment shader reads them.
+struct DrawUniforms
+{
+  float v[6][4];
+};
+
+struct Scissor
+{
+  bool enabled = false;
+  int x = 0, y = 0, w = 0, h = 0; // device pixels from the top left
+};
+
+class GLBackend
+{
+public:
+  ~GLBackend();
+  bool Init(bool antialias);
+  float Fringe() const { return mAntialias ? 1.f : 0.f; }
+
+  void BeginFrame(int pixelWidth, int pixelHeight);
+  void EndFrame();
+  void CancelFrame();
+
+  std::vector<Vertex>& Vertices() { return mVertices; }
+  // the uniforms of a paint seen through deviceFromUser, with alpha applied
+  DrawUniforms PaintUniforms(const Paint& paint, const Matrix& deviceFromUser, float alpha) const;
+
+  void AddFill(const FillGeometry& geometry, EFillRule rule, const DrawUniforms& uniforms, int image,
+               BlendFunc blend, const Scissor& scissor);
+  void AddStroke(const VertexRange& range, float edge, float alphaScale, const DrawUniforms& uniforms, int image,
+                 BlendFunc blend, const Scissor& scissor);
+  // textured triangles tinted by the uniforms' inner colour (text)
+  void AddTriangles(const VertexRange& range, const DrawUniforms& uniforms, int alphaImage, BlendFunc blend,
+                    const Scissor& scissor);
+
+  // Images: textures premultiplied unless alpha-only (text atlases).
+  int CreateImage(int width, int height, int flags, const std::uint8_t* rgba);
+  int CreateAlphaImage(int width, int height, const std::uint8_t* alpha);
+  bool UpdateImage(int image, const std::uint8_t* pixels);
+  bool UpdateAlphaRegion(int image, int x, int y, int w, int h, int stride, const std::uint8_t* alpha);
+  bool ImageSize(int image, int& width, int& height) const;
+  void DeleteImage(int image);
+  // adopts a texture made elsewhere (framebuffer colour)
+  int AdoptTexture(GLuint texture, int width, int height, int flags);
+  GLuint Texture(int image) const;
+
+private:
+  enum class ECallKind : std::uint8_t { eConvexFill, eStencilFill, eStroke, eTriangles };
+  struct Call
+  {
+    ECallKind kind;
+    EFillRule rule;
+    BlendFunc blend;
+    Scissor scissor;
+    int image;
+    int uniforms;
+    VertexRange a, b, c;
+  };
+  struct Image
+  {
+    GLuint texture = 0;
+    int width = 0, height = 0;
+    int flags = 0;
+    bool alphaOnly = false;
+  };
+
+  const Image* FindImage(int image) const;
+  int AddImage(const Image& image);
+  void AddCall(const Call& call, const DrawUniforms& uniforms);
+  void SetUniforms(const DrawUniforms& uniforms);
+  void ApplyCallState(const Call& call);
+  void DrawRange(const VertexRange& range);
+  void DrawConvexFill(const Call& call);
+  void DrawStencilFill(const Call& call);
+  void DrawStroke(const Call& call);
+  void SetUpState();
+  void RestoreState();
+
+  bool mAntialias = true;
+  GLuint mProgram = 0;
+  GLuint mBuffer = 0;
+  int mViewLoc = -1, mFragLoc = -1, mTexLoc = -1;
+  int mPixelWidth = 0, mPixelHeight = 0;
+  std::vector<Vertex> mVertices;
+  std::vector<Call> mCalls;
+  std::vector<DrawUniforms> mUniforms;
+  std::vector<Image> mImages; // handle - 1 indexes it; deleted slots keep texture 0
+  GLuint mBoundTexture = 0;
+  BlendFunc mBlend;
+  Scissor mScissor;
+};
+
+} // namespace vr

@@ -1,0 +1,37 @@
+#pragma once
+// [ui thread] Turns flattened paths into triangles for the GL back end. Everything is in device
+// pixels; `fringe` is the antialiasing width (1 pixel, or 0 without antialiasing).
+#include "Geometry.h"
+#include "VectorTypes.h"
+
+namespace vr {
+
+struct VertexRange
+{
+  int first = 0;
+  int count = 0;
+};
+
+struct FillGeometry
+{
+  bool convex = false;
+  VertexRange fill;   // convex: the inset interior; otherwise the stencil fans
+  VertexRange fringe; // convex: the edge ring; otherwise two-sided edge strips
+  VertexRange cover;  // the bounding quad that covers the stencilled area
+};
+
+struct StrokeStyle
+{
+  float halfWidth;  // pixels, at least half a pixel when antialiased
+  float miterLimit; // ratio of miter length to stroke width
+  ELineCap cap;
+  ELineJoin join;
+};
+
+bool IsConvex(const FlatPath& path);
+void TessellateFill(const FlatPath& path, float fringe, std::vector<Vertex>& out, FillGeometry& geometry);
+// the edge value the fragment shader needs for the stroke: coverage ends there
+void TessellateStroke(const FlatPath& path, const StrokeStyle& style, float fringe, std::vector<Vertex>& out,
+                      VertexRange& range);
+
+} // namespace vr
