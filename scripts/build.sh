@@ -1,7 +1,17 @@
 #!/usr/bin/env bash
-# build.sh DIR [cmake args...]: configure and build one tree.
+# build.sh DIR [cmake args...] [--target T...]: configure and build one tree, whole or only the targets named.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 dir=$1; shift
-cmake -S "$root" -B "$root/$dir" -G Ninja "$@"
-cmake --build "$root/$dir" --parallel "$(nproc)"
+args=()
+targets=()
+while [ $# -gt 0 ]; do
+  if [ "$1" = "--target" ]; then
+    shift
+    targets=("$@")
+    break
+  fi
+  args+=("$1"); shift
+done
+cmake -S "$root" -B "$root/$dir" -G Ninja "${args[@]}"
+cmake --build "$root/$dir" --parallel "$(nproc)" ${targets[@]+--target "${targets[@]}"}

@@ -5,6 +5,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 bash scripts/setup.sh
+# Every tree of the test command, the Windows one included, treats our own warnings as errors.
+export TALVEN_WERROR=ON
 
 # The stress run of the TALVEN module: LeakSanitizer's exit-time scan of it crashes in
 # its own tracer when run under ctest (never when run directly), so in the sanitized
@@ -19,9 +21,12 @@ run_tree() {
     ctest --test-dir "$dir" --output-on-failure --timeout 600 -R "$stress"
 }
 
-run_tree build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# tests and benchmarks named, since the main job configures the same tree without them
+run_tree build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVEN_BUILD_TESTS=ON -DTALVEN_BUILD_BENCH=ON
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_tree build-asan -DCMAKE_BUILD_TYPE=Debug -DTALVEN_SANITIZE=address,undefined
+# The build a user makes: Release, compiled whole (its warnings are GCC's -O3 ones), not run.
+bash scripts/build.sh build-release -DCMAKE_BUILD_TYPE=Release
 # Threaded pieces only, under ThreadSanitizer (it cannot share a tree with AddressSanitizer).
 tsan_targets=(test_timer test_transfer_queue test_api_base test_aax_host)
 cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -30,6 +30,14 @@ using Field = AAX_SIPlugRenderContext::EField;
 constexpr AAX_CTypeID kTalvenChunkID = 0x544C5631; // 'TLV1'
 constexpr int kTalvenStateBytes = 188;
 
+// "p1", "p2", ...: appended, since GCC 12 at -O3 reads "p" + to_string(i) as an overlapping copy (-Wrestrict)
+std::string ParamID(int i)
+{
+  std::string id = "p";
+  id += std::to_string(i);
+  return id;
+}
+
 struct NoTimer : Timer
 {
   void Stop() override {}
@@ -124,7 +132,7 @@ public:
   {
     for (int i = 1; i <= mNumParams; ++i)
     {
-      const std::string id = "p" + std::to_string(i);
+      const std::string id = ParamID(i);
       auto parameter = std::make_unique<AAX_CParameter<double>>(
         id.c_str(), AAX_CString(id), 0.0, AAX_CLinearTaperDelegate<double, 0>(0.0, 1.0),
         AAX_CNumberDisplayDelegate<double, 2, 0>(), true);
@@ -838,7 +846,7 @@ TEST_F(SyncTest, PairsBeyondTheCapOfOneRenderAreHandedBackNotLeaked)
   for (int round = 0; round < 5; ++round)
   {
     for (int i = 1; i <= 32; ++i)
-      Change(("p" + std::to_string(i)).c_str(), 0.1 * (round + 1));
+      Change(ParamID(i).c_str(), 0.1 * (round + 1));
     Publish();
   }
   RenderRig rig(sync.Params());

@@ -457,7 +457,9 @@ public:
     const char* groups[kCount] = {"Left", "Left", "Left", "Right", "Right", ""};
     for (int i = 0; i < kCount; ++i)
     {
-      const std::string name = "P" + std::to_string(i);
+      // appended, not "P" + to_string(i): GCC 12 at -O3 reads that as an overlapping copy (-Wrestrict)
+      std::string name = "P";
+      name += std::to_string(i);
       GetParam(i)->DefineContinuous(name.c_str(), 1.0, 0.0, 100.0, 0.1, "", 0, groups[i]);
       GetParam(i)->SetRealValue(10.0 * (i + 1));
     }
