@@ -115,6 +115,14 @@ int IPluginBase::LoadState(const IDataChunk& chunk, int startPos)
   return UnserializeParams(chunk, startPos);
 }
 
+int IPluginBase::CheckState(const IDataChunk& chunk, int startPos) const
+{
+  IDataChunk current;
+  if (startPos < 0 || !SaveState(current))
+    return -1;
+  return chunk.Size() - startPos >= current.Size() ? startPos + current.Size() : -1;
+}
+
 // --- parameter block ----------------------------------------------------------------
 
 bool IPluginBase::SerializeParams(IDataChunk& chunk) const

@@ -39,6 +39,11 @@ public:
   virtual void NotifyHostOfPresetChange() {}
   virtual void OnPresetsChanged() {}
 
+  // [host thread] the position after a complete state at startPos, or -1; changes nothing. Loading a state
+  // only after it passed keeps a damaged one from half-loading. The default expects as many bytes as
+  // SaveState writes now, as banks already do (they carry no lengths); a state of varying length overrides it.
+  virtual int CheckState(const IDataChunk& chunk, int startPos) const;
+
   // --- parameter block: one float64 real value per parameter, in index order ---
   bool SerializeParams(IDataChunk& chunk) const;
   // Sets every parameter whose value is fully present (limited to its range); a value
@@ -80,6 +85,8 @@ public:
   void RemoveUnusedPresets();
 
 protected:
+  // Where SaveState's bytes keep the parameter block, -1 for none; the default state is the bare block.
+  virtual int StateParamBlockPosition() const { return 0; }
   // null when every slot is in use
   IPresetEntry* FirstUnusedPreset();
   // takes the slot into use under this name

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "AAXStandIns.h"
+#include "AllocationCounter.h"
 #include "AAX_CParameter.h"
 #include "AAX_IEffectGUI.h"
 #include "ACFModule.h"
@@ -460,16 +461,51 @@ TEST_F(BindingTest, NotificationsSetOfflineRenderingAndTheTrackName)
 
 // ---------------------------------------------------------------- rendering
 
-TEST_F(BindingTest, LongerBlockResizesAndResetsOnceShorterOneChangesNothing)
+// A host that grows its buffer mid-stream: the longer block runs in pieces of the prepared size, so the sound
+// goes on as if the blocks had stayed short (an engine reset here jumped by a third of full scale).
+TEST_F(BindingTest, LongerBlockMidStreamRunsInPiecesWithoutResetOrAllocation)
 {
-  RenderRig rig(plug.Params());
-  plug->resets = 0;
-  rig.Render(1024);
-  EXPECT_EQ(plug->GetBlockSize(), 1024);
-  EXPECT_EQ(plug->resets, 1);
-  rig.Render(256);
-  EXPECT_EQ(plug->GetBlockSize(), 1024);
-  EXPECT_EQ(plug->resets, 1);
+  for (const bool oversampling : {false, true})
+  {
+    Hosted<ProbedTalven> steady, grown;
+    std::vector<float> outSteady, outGrown;
+    for (Hosted<ProbedTalven>* p : {&steady, &grown})
+    {
+      p->Params().OnHostParamUpdate("2", 1.0, AAX_eUpdateSource_Parameter); // Low Gain +12 dB
+      p->Params().OnHostParamUpdate("22", oversampling ? 1.0 : 0.0, AAX_eUpdateSource_Parameter);
+    }
+    const auto render = [](Hosted<ProbedTalven>& p, std::initializer_list<int> blocks, std::vector<float>& out) {
+      RenderRig rig(p.Params());
+      // the stand-ins' own records must not count
+      p.host->latencies.reserve(64);
+      p->pairCounts.reserve(64);
+      int position = 0;
+      for (const int n : blocks)
+      {
+        for (int c = 0; c < 2; ++c)
+        {
+          rig.in[c].resize(static_cast<size_t>(n));
+          rig.out[c].reserve(static_cast<size_t>(n));
+          for (int i = 0; i < n; ++i)
+            rig.in[c][static_cast<size_t>(i)] = 0.5f * static_cast<float>(std::sin(2.0 * M_PI * 100.0 * (position + i) / 48000.0));
+        }
+        p->resets = 0;
+        testsupport::AllocationScope allocations;
+        rig.Render(n);
+        EXPECT_EQ(allocations.Count(), 0u) << "block of " << n;
+        EXPECT_EQ(p->resets, 0) << "block of " << n;
+        out.insert(out.end(), rig.out[0].begin(), rig.out[0].end());
+        position += n;
+      }
+    };
+    render(steady, {512, 512, 512, 512, 512, 512, 512, 512}, outSteady);
+    render(grown, {512, 1024, 512, 2048}, outGrown);
+    EXPECT_EQ(grown->GetBlockSize(), IPlugAAX::kInitialBlockSize);
+    ASSERT_EQ(outGrown.size(), outSteady.size());
+    const auto differs = std::mismatch(outGrown.begin(), outGrown.end(), outSteady.begin());
+    EXPECT_EQ(differs.first, outGrown.end()) << "oversampling " << oversampling << ": first differs at "
+                                             << differs.first - outGrown.begin();
+  }
 }
 
 TEST_F(BindingTest, MasterBypassDelaysByTheReportedLatencyWithoutTransportOrEditorMidi)
@@ -685,7 +721,8 @@ TEST_F(BindingTest, GarbageChunksLoadOnlyValuesInRange)
     if (size >= kTalvenStateBytes && round % 3 == 0)
       for (double special : {double(NAN), double(INFINITY), -double(INFINITY), 1e300})
         std::memcpy(garbage.Data() + 12 + 8 * (random() % 22), &special, sizeof(special));
-    ASSERT_EQ(plug.Params().SetChunk(kTalvenChunkID, garbage.Get()), AAX_SUCCESS);
+    ASSERT_EQ(plug.Params().SetChunk(kTalvenChunkID, garbage.Get()),
+              size >= kTalvenStateBytes ? AAX_SUCCESS : AAX_ERROR_INVALID_CHUNK_ID);
     ExpectUsable(*plug.effect);
     uint32_t saved = 0;
     plug.Params().GetChunkSize(kTalvenChunkID, &saved);
@@ -702,24 +739,75 @@ TEST_F(BindingTest, GarbageChunksLoadOnlyValuesInRange)
   EXPECT_EQ(plug.Params().SetChunk(kTalvenChunkID, negative.Get()), AAX_ERROR_INVALID_CHUNK_ID);
 }
 
-TEST_F(BindingTest, TruncatedChunkRestoresOnlyTheValuesItHolds)
+// A cut chunk used to load the values it held and report success, leaving a mix of two states.
+TEST_F(BindingTest, TruncatedChunkIsRefusedWholeAndChangesNothing)
 {
   plug.Params().OnHostParamUpdate("1", 1.0, AAX_eUpdateSource_Parameter);
   plug.Params().OnHostParamUpdate("22", 1.0, AAX_eUpdateSource_Parameter);
   ChunkRecord full = TakeChunk(plug.Params());
-  const std::vector<double> saved = Values(*plug.effect);
 
-  for (int size = 0; size < kTalvenStateBytes; ++size)
+  Hosted<ProbedTalven> fresh;
+  const std::vector<double> before = Values(*fresh.effect);
+  for (const int size : {0, 11, 12, 100, kTalvenStateBytes - 1})
   {
-    Hosted<ProbedTalven> fresh;
-    const std::vector<double> before = Values(*fresh.effect);
+    fresh.host->events.clear();
+    fresh->changes.clear();
+    fresh->editorValues.clear();
     ChunkRecord truncated(kTalvenChunkID, size);
     std::memcpy(truncated.Data(), full.Data(), static_cast<size_t>(size));
-    ASSERT_EQ(fresh.Params().SetChunk(kTalvenChunkID, truncated.Get()), AAX_SUCCESS);
-    const std::vector<double> after = Values(*fresh.effect);
-    for (size_t i = 0; i < after.size(); ++i)
-      EXPECT_TRUE(std::fabs(after[i] - saved[i]) < 1e-9 || after[i] == before[i]) << "size " << size << " param " << i;
+    EXPECT_EQ(fresh.Params().SetChunk(kTalvenChunkID, truncated.Get()), AAX_ERROR_INVALID_CHUNK_ID) << size;
+    EXPECT_EQ(Values(*fresh.effect), before) << size;
+    EXPECT_TRUE(fresh.host->events.empty()) << size;
+    EXPECT_TRUE(fresh->changes.empty()) << size;
+    EXPECT_TRUE(fresh->editorValues.empty()) << size;
   }
+}
+
+// One unusable value in a whole chunk is skipped; the rest still load.
+TEST_F(BindingTest, NonFiniteValueInACompleteChunkIsSkippedAndTheRestLoad)
+{
+  plug.Params().OnHostParamUpdate("1", 1.0, AAX_eUpdateSource_Parameter);
+  plug.Params().OnHostParamUpdate("22", 1.0, AAX_eUpdateSource_Parameter);
+  ChunkRecord full = TakeChunk(plug.Params());
+  const double nan = NAN;
+  std::memcpy(full.Data() + 12, &nan, sizeof(nan)); // Trim
+
+  Hosted<ProbedTalven> fresh;
+  const double trimBefore = fresh->GetParam(talven::kParamTrim)->RealValue();
+  EXPECT_EQ(fresh.Params().SetChunk(kTalvenChunkID, full.Get()), AAX_SUCCESS);
+  EXPECT_EQ(fresh->GetParam(talven::kParamTrim)->RealValue(), trimBefore);
+  EXPECT_EQ(fresh->GetParam(talven::kParamOversampling)->RealValue(), 1.0);
+}
+
+TEST_F(BindingTest, GetChunkRefusesARecordWithoutRoomAndLeavesItAsItWas)
+{
+  ChunkRecord small(kTalvenChunkID, 100);
+  std::fill_n(small.Data(), 100, uint8_t{0xAB});
+  EXPECT_EQ(plug.Params().GetChunk(kTalvenChunkID, small.Get()), AAX_ERROR_ARGUMENT_BUFFER_OVERFLOW);
+  EXPECT_EQ(small.Get()->mSize, 100);
+  EXPECT_EQ(std::count(small.Data(), small.Data() + 100, uint8_t{0xAB}), 100);
+
+  ChunkRecord roomy(kTalvenChunkID, 400);
+  EXPECT_EQ(plug.Params().GetChunk(kTalvenChunkID, roomy.Get()), AAX_SUCCESS);
+  EXPECT_EQ(roomy.Get()->mSize, kTalvenStateBytes);
+}
+
+// An effect whose state cannot be saved: the size query must not answer 0 with success.
+class UnsavablePlug : public MidiPlug
+{
+public:
+  bool SaveState(IDataChunk&) const override { return false; }
+};
+
+TEST(BindingChunks, SizeQueryFailsWhenTheStateCannotBeSaved)
+{
+  ScopedServices services;
+  Hosted<UnsavablePlug> plug;
+  uint32_t size = 77;
+  EXPECT_EQ(plug.Params().GetChunkSize(0x4D696469, &size), AAX_ERROR_INVALID_CHUNK_ID);
+  EXPECT_EQ(size, 0u);
+  ChunkRecord record(0x4D696469, 64);
+  EXPECT_EQ(plug.Params().GetChunk(0x4D696469, record.Get()), AAX_ERROR_INVALID_CHUNK_ID);
 }
 
 // ---------------------------------------------------------------- MIDI

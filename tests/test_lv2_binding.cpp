@@ -382,7 +382,7 @@ TEST(LV2State, WithoutAURIDMapTheStateInterfaceReportsAMissingFeature)
   EXPECT_EQ(inst.State()->restore(inst.mHandle, Retrieve, &store, 0, nullptr), LV2_STATE_ERR_NO_FEATURE);
 }
 
-TEST(LV2State, BadPropertiesChangeNothingAndShortOnesOnlyWhatTheyHold)
+TEST(LV2State, BadAndShortPropertiesChangeNothing)
 {
   LV2HostFeatures features;
   const uint32_t key = features.Map().Map("urn:brasswick-tests:lv2-test-plug:state");
@@ -402,7 +402,7 @@ TEST(LV2State, BadPropertiesChangeNothingAndShortOnesOnlyWhatTheyHold)
     {"absent", {}, LV2_STATE_ERR_NO_PROPERTY, 0.0, 0.0},
     {"not a chunk", {full, features.Map().Map(LV2_ATOM__Int), 0, full.size()}, LV2_STATE_ERR_BAD_TYPE, 0.0, 0.0},
     {"oversized", {full, chunkType, 0, size_t(iplug::IPlugLV2::kMaxStateBytes) + 1}, LV2_STATE_ERR_NO_SPACE, 0.0, 0.0},
-    {"truncated", {truncated, chunkType, 0, truncated.size()}, LV2_STATE_ERR_UNKNOWN, 5.0, 0.0},
+    {"truncated", {truncated, chunkType, 0, truncated.size()}, LV2_STATE_ERR_UNKNOWN, 0.0, 0.0},
     {"NaN values", {ParamBlock({nan, nan, 1.0}), chunkType, 0, 24}, LV2_STATE_SUCCESS, 0.0, 1.0},
     {"out of range", {ParamBlock({1e9, 0.0, -3.0}), chunkType, 0, 24}, LV2_STATE_SUCCESS, 24.0, 0.0},
     {"whole", {full, chunkType, 0, full.size()}, LV2_STATE_SUCCESS, 5.0, 1.0},

@@ -13,6 +13,7 @@
 #include "AudioFile.h"
 #include "EngineRender.h"
 #include "ModuleFrontEnd.h"
+#include "RenderCommand.h"
 #include "RenderJob.h"
 #include "TestSignal.h"
 
@@ -231,22 +232,26 @@ TEST(RenderJob, ModuleFrontEndRendersTheEngineRenderersSamplesForBlocksUpTo512)
     }
 }
 
-// A longer first block makes the binding resize and reset the engine after the settings arrived, so the module
-// starts at the set values; the engine renderer's first block still runs at the defaults it glides from.
-TEST(RenderJob, ModuleFrontEndStartsAtTheSetValuesAfterALongerFirstBlock)
+// Hosts grow their buffers during playback: blocks longer than the prepared size run in pieces of it, so a
+// render with varying blocks is the render with 512-frame blocks, sample for sample.
+TEST(RenderJob, VaryingBlocksThroughTheModuleEqualSteady512FrameBlocks)
 {
-  constexpr int kBlock = 4096;
-  const AudioBuffer input = MakeSine(48000, 1, 0.5, 50.0, 0.25);
-  const RenderOptions options = Options({"Low Gain=12"}, kBlock);
-  RenderResult engine, module;
-  std::string error;
-  ASSERT_EQ(RenderWithEngine(input, options, engine, error), 0) << error;
-  ASSERT_EQ(RenderWithModule(input, options, module, error), 0) << error;
-  const auto firstBlockDb = [](const AudioBuffer& b) {
-    return RmsDb(std::vector<float>(b.channels[0].begin(), b.channels[0].begin() + kBlock), 0);
-  };
-  EXPECT_NEAR(firstBlockDb(engine.output), firstBlockDb(input), 1.0);
-  EXPECT_GT(firstBlockDb(module.output), firstBlockDb(engine.output) + 3.0) << firstBlockDb(module.output);
+  const AudioBuffer input = MakeSine(48000, 2, 0.5, 100.0, 0.5);
+  for (const char* oversampling : {"Oversampling=0", "Oversampling=1"})
+  {
+    plughost::ModuleRenderJob steady;
+    steady.mModulePath = TALVEN_MODULE;
+    steady.mSettings = {"Low Gain=12", oversampling};
+    plughost::ModuleRenderJob varying = steady;
+    varying.mBlockSizes = {512, 1024, 512, 2048};
+    plughost::ModuleRenderResult a, b;
+    std::string error;
+    ASSERT_EQ(plughost::RenderThroughModule(input, steady, a, error), 0) << error;
+    ASSERT_EQ(plughost::RenderThroughModule(input, varying, b, error), 0) << error;
+    ASSERT_EQ(a.mOutput.size(), 2u);
+    for (int c = 0; c < 2; ++c)
+      EXPECT_EQ(a.mOutput[size_t(c)], b.mOutput[size_t(c)]) << oversampling << ", channel " << c;
+  }
 }
 
 TEST_F(RenderCommand, ASavedStateRestoresTheSameOutput)
@@ -265,7 +270,8 @@ TEST_F(RenderCommand, ASavedStateRestoresTheSameOutput)
   EXPECT_EQ(a.channels, b.channels);
 }
 
-TEST_F(RenderCommand, ATruncatedStateIsReportedAndTheRenderGoesOn)
+// A cut state used to load half and render on; now it is bad input like any other, and nothing is written.
+TEST_F(RenderCommand, ADamagedStateExitsTwoAndWritesNothing)
 {
   ASSERT_EQ(Run("--state-out " + Path("state.bin") + " --set \"Low Gain=4\""), 0);
   std::string bytes;
@@ -274,12 +280,28 @@ TEST_F(RenderCommand, ATruncatedStateIsReportedAndTheRenderGoesOn)
     bytes.assign(std::istreambuf_iterator<char>(f), {});
   }
   std::ofstream(Path("cut.bin"), std::ios::binary) << bytes.substr(0, 100);
-  ASSERT_EQ(Run("-o " + Path("out.wav") + " --state-in " + Path("cut.bin")), 0);
+  std::ofstream(Path("long.bin"), std::ios::binary) << bytes << "tail";
+  EXPECT_EQ(Run("-o " + Path("out.wav") + " --state-in " + Path("cut.bin") + " --state-out " + Path("again.bin")),
+            kExitUsage);
   std::ifstream err(Path("stderr.txt"));
   const std::string message((std::istreambuf_iterator<char>(err)), {});
-  EXPECT_NE(message.find("did not load completely"), std::string::npos) << message;
-  EXPECT_TRUE(fs::exists(Path("out.wav")));
+  EXPECT_NE(message.find("cut.bin: the state is damaged"), std::string::npos) << message;
+  EXPECT_FALSE(fs::exists(Path("out.wav")));
+  EXPECT_FALSE(fs::exists(Path("again.bin")));
 
   EXPECT_EQ(Run("-o " + Path("none.wav") + " --state-in " + Path("missing.bin")), kExitUsage);
   EXPECT_FALSE(fs::exists(Path("none.wav")));
+
+  // bytes beyond the state are only noted
+  ASSERT_EQ(Run("-o " + Path("long.wav") + " --state-in " + Path("long.bin")), 0);
+  EXPECT_TRUE(fs::exists(Path("long.wav")));
+
+  // the engine renderer holds to the same rule
+  RenderOptions options = Options({});
+  options.stateInPath = Path("cut.bin");
+  RenderResult result;
+  std::string error;
+  const std::vector<std::uint8_t> cut(bytes.begin(), bytes.begin() + 100);
+  EXPECT_EQ(RenderWithEngine(MakeSine(48000, 2, 0.01, 100.0, 0.5), options, result, error, cut), kExitUsage);
+  EXPECT_NE(error.find("damaged"), std::string::npos) << error;
 }

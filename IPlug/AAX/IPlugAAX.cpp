@@ -245,6 +245,8 @@ IPlugAAX::IPlugAAX(const IPluginConfig& config, const InstanceInfo& /*info*/, in
     CreateLatencyDelay(std::max(maxLatency, config.latency));
   ChangeBlockSize(kInitialBlockSize);
   mMainInputChannels = MostChannelsOnBus(eRouteInput, 0);
+  mInPiece.assign(static_cast<std::size_t>(NChannels(eRouteInput)), nullptr);
+  mOutPiece.assign(static_cast<std::size_t>(NChannels(eRouteOutput)), nullptr);
   CreateTimer();
 }
 
@@ -352,14 +354,14 @@ AAX_Result IPlugAAX::GetChunkSize(AAX_CTypeID chunkID, uint32_t* size)
 {
   if (!size)
     return AAX_ERROR_NULL_OBJECT;
+  *size = 0;
   if (chunkID != static_cast<AAX_CTypeID>(GetUniqueID()))
-  {
-    *size = 0;
     return AAX_ERROR_INVALID_CHUNK_ID;
-  }
+  // a size of 0 with success would have the host save an empty state it cannot restore
   IDataChunk state;
-  if (SaveState(state))
-    *size = static_cast<uint32_t>(state.Size());
+  if (!SaveState(state))
+    return AAX_ERROR_INVALID_CHUNK_ID;
+  *size = static_cast<uint32_t>(state.Size());
   return AAX_SUCCESS;
 }
 
@@ -372,6 +374,9 @@ AAX_Result IPlugAAX::GetChunk(AAX_CTypeID chunkID, AAX_SHostChunk* chunk)
   IDataChunk state;
   if (!SaveState(state))
     return AAX_ERROR_INVALID_CHUNK_ID;
+  // the record's size is the room the host made, from an earlier size query the state may have outgrown
+  if (chunk->mSize < state.Size())
+    return AAX_ERROR_ARGUMENT_BUFFER_OVERFLOW;
   chunk->mSize = state.Size();
   std::memcpy(chunk->Data(), state.Data(), static_cast<std::size_t>(state.Size()));
   return AAX_SUCCESS;
@@ -389,6 +394,9 @@ AAX_Result IPlugAAX::SetChunk(AAX_CTypeID chunkID, const AAX_SHostChunk* chunk)
 
   IDataChunk state;
   state.AppendBytes(chunk->Data(), chunk->mSize);
+  // a damaged state is refused whole: half of it would leave a mix of two states nobody saved
+  if (CheckState(state, 0) < 0)
+    return AAX_ERROR_INVALID_CHUNK_ID;
   LoadState(state, 0);
 
   // the host's parameters follow the restored values; a parameter without one answers an error, ignored
@@ -437,28 +445,45 @@ void IPlugAAX::ReadMidiInput(const AAX_SIPlugRenderContext& context)
   }
 }
 
-void IPlugAAX::ConnectInputs(const AAX_SIPlugRenderContext& context, int nIn, int nFrames)
+void IPlugAAX::ConnectInputs(const AAX_SIPlugRenderContext& context, int nIn)
 {
   const int maxIn = NChannels(eRouteInput);
   ConnectChannels(eRouteInput, 0, nIn, true);
   ConnectChannels(eRouteInput, nIn, maxIn - nIn, false);
   const int sideChain = context.mSideChainChannel ? *context.mSideChainChannel : 0;
-  AttachHostBuffers(eRouteInput, 0, nIn, context.mInputs, nFrames);
-  if (MostBuses(eRouteInput) > 1 && sideChain > 0 && context.mInputs)
-  {
+  mMainInputsConnected = std::clamp(nIn, 0, maxIn);
+  mSideChainConnected = MostBuses(eRouteInput) > 1 && sideChain > 0 && context.mInputs;
+  if (mSideChainConnected)
     ConnectChannels(eRouteInput, mMainInputChannels, 1, true);
-    AttachHostBuffers(eRouteInput, mMainInputChannels, 1, context.mInputs + sideChain, nFrames);
-  }
 }
 
-void IPlugAAX::ConnectOutputs(const AAX_SIPlugRenderContext& context, int nOut, int nFrames)
+void IPlugAAX::ConnectOutputs(int nOut)
 {
   const int maxOut = NChannels(eRouteOutput);
   ConnectChannels(eRouteOutput, 0, maxOut, true);
   // with one output bus the host's format says how many of our outputs it has buffers for
   if (MostBuses(eRouteOutput) == 1)
     ConnectChannels(eRouteOutput, nOut, maxOut - nOut, false);
-  AttachHostBuffers(eRouteOutput, 0, maxOut, context.mOutputs, nFrames);
+}
+
+void IPlugAAX::AttachPiece(const AAX_SIPlugRenderContext& context, int offset, int nFrames)
+{
+  const auto advance = [offset](float* const* host, std::vector<float*>& piece, int count) {
+    for (int c = 0; c < count; ++c)
+      piece[static_cast<std::size_t>(c)] = host && host[c] ? host[c] + offset : nullptr;
+  };
+  if (GetPlugKind() != eInstrument)
+  {
+    advance(context.mInputs, mInPiece, mMainInputsConnected);
+    AttachHostBuffers(eRouteInput, 0, mMainInputsConnected, mInPiece.data(), nFrames);
+    if (mSideChainConnected)
+    {
+      advance(context.mInputs + *context.mSideChainChannel, mInPiece, 1);
+      AttachHostBuffers(eRouteInput, mMainInputChannels, 1, mInPiece.data(), nFrames);
+    }
+  }
+  advance(context.mOutputs, mOutPiece, ConnectedChannelCount(eRouteOutput));
+  AttachHostBuffers(eRouteOutput, 0, NChannels(eRouteOutput), mOutPiece.data(), nFrames);
 }
 
 void IPlugAAX::ReadTransport()
@@ -536,28 +561,31 @@ void IPlugAAX::RenderBlock(AAX_SIPlugRenderContext* context, ParamValuePair* con
   mTransport = context->mTransportNode ? context->mTransportNode->GetTransport() : nullptr;
 
   const int nFrames = context->mBufferLength ? std::max(*context->mBufferLength, 0) : 0;
-  if (nFrames > GetBlockSize())
-  {
-    ChangeBlockSize(nFrames);
-    ResetProcessing();
-  }
-
   if (GetPlugKind() != eInstrument)
-    ConnectInputs(*context, nIn, nFrames);
-  ConnectOutputs(*context, nOut, nFrames);
-
-  if (bypass)
-  {
-    RunBypassed(nFrames);
-  }
-  else
+    ConnectInputs(*context, nIn);
+  ConnectOutputs(nOut);
+  if (!bypass)
   {
     ReadTransport();
     IMidiMessage msg;
     while (PopMidiFromEditor(msg))
       HandleMidiMessage(msg);
-    RunBlock(nFrames);
   }
+
+  // The scratch buffers hold one prepared block: a longer host block runs in pieces of it, so a host that
+  // grows its buffer mid-stream neither allocates nor resets the engine.
+  const int piece = std::max(GetBlockSize(), 1);
+  int pos = 0;
+  do
+  {
+    const int n = std::min(piece, nFrames - pos);
+    AttachPiece(*context, pos, n);
+    if (bypass)
+      RunBypassed(n);
+    else
+      RunBlock(n);
+    pos += n;
+  } while (pos < nFrames);
 
   PostMidiOutput(*context, nFrames);
   mTransport = nullptr;

@@ -69,9 +69,6 @@ public:
 protected:
   // [host main thread] the master bypass, then one AAX parameter per plug-in parameter
   AAX_Result InitEffect() override;
-  // [host main thread] where the state SaveState writes keeps the parameter block, in bytes; -1 for none.
-  // The framework's default state is the bare block.
-  virtual int StateParamBlockPosition() const { return 0; }
 
 private:
   // Messages for the host's MIDI output: ordered by offset, emptied by every render call.
@@ -98,8 +95,10 @@ private:
   // null for an index without an identifier
   const char* ParamID(int paramIdx) const;
   void ReadMidiInput(const AAX_SIPlugRenderContext& context);
-  void ConnectInputs(const AAX_SIPlugRenderContext& context, int nIn, int nFrames);
-  void ConnectOutputs(const AAX_SIPlugRenderContext& context, int nOut, int nFrames);
+  void ConnectInputs(const AAX_SIPlugRenderContext& context, int nIn);
+  void ConnectOutputs(int nOut);
+  // the context's buffers from `offset` on, for one piece of at most the prepared block size
+  void AttachPiece(const AAX_SIPlugRenderContext& context, int offset, int nFrames);
   void ReadTransport();
   void PostMidiOutput(const AAX_SIPlugRenderContext& context, int nFrames);
 
@@ -108,6 +107,10 @@ private:
   std::vector<std::string> mParamIds;           // index-aligned with the parameters
   MidiOutQueue mMidiOutQueue;
   int mMainInputChannels = 0;
+  int mMainInputsConnected = 0;
+  bool mSideChainConnected = false;
+  std::vector<float*> mInPiece;  // the host's buffers, advanced to the piece being run
+  std::vector<float*> mOutPiece;
   std::string mTrackName;
 };
 

@@ -231,6 +231,9 @@ LV2_State_Status IPlugLV2::LV2RestoreState(LV2_State_Retrieve_Function retrieve,
 
   IDataChunk chunk;
   chunk.AppendBytes(data, static_cast<int>(size));
+  // a damaged state is refused whole, before anything changes
+  if (CheckState(chunk, 0) < 0)
+    return LV2_STATE_ERR_UNKNOWN;
   const int end = LoadState(chunk, 0);
   OnStateRestored();
   // The restored values stand until the host moves a port: ports that still hold

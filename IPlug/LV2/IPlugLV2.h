@@ -53,11 +53,6 @@ public:
   const std::vector<LV2Port>& GetLV2Ports() const { return mPorts; }
   bool HasStateSupport() const { return mUrids.stateKey != 0; }
 
-protected:
-  // Where SaveState's bytes keep the parameter block, -1 for none (the framework's default state is the bare
-  // block). Every binding asks the plug-in; LV2 stores the state whole and has no use for it yet.
-  virtual int StateParamBlockPosition() const { return 0; }
-
 private:
   struct Urids
   {

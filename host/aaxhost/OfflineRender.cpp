@@ -17,8 +17,9 @@ class BlockRenderer
 public:
   BlockRenderer(Instance& instance, const std::vector<std::vector<float>>& input, const OfflineJob& job)
     : mInstance(instance), mInput(input), mJob(job),
+      mBlockSizes(job.mBlockSizes.empty() ? std::vector<int32_t>{job.mBlockSize} : job.mBlockSizes),
       mInputBlock(static_cast<std::size_t>(instance.NumInputChannels()),
-                  std::vector<float>(static_cast<std::size_t>(job.mBlockSize))),
+                  std::vector<float>(static_cast<std::size_t>(*std::max_element(mBlockSizes.begin(), mBlockSizes.end())))),
       mInputPointers(mInputBlock.size()), mOutputPointers(static_cast<std::size_t>(instance.NumOutputChannels()))
   {
     for (std::size_t c = 0; c < mInputBlock.size(); ++c)
@@ -30,7 +31,7 @@ public:
     output.assign(mOutputPointers.size(), std::vector<float>(static_cast<std::size_t>(frames)));
     for (int64_t done = 0; done < frames;)
     {
-      const auto n = static_cast<int32_t>(std::min<int64_t>(mJob.mBlockSize, frames - done));
+      const auto n = static_cast<int32_t>(std::min<int64_t>(NextBlockSize(), frames - done));
       ApplyChangesBefore(mPosition + n, result);
       FillInput(n);
       for (std::size_t c = 0; c < mOutputPointers.size(); ++c)
@@ -42,6 +43,13 @@ public:
   }
 
 private:
+  int32_t NextBlockSize()
+  {
+    const int32_t size = mBlockSizes[mNextBlock];
+    mNextBlock = (mNextBlock + 1) % mBlockSizes.size();
+    return size;
+  }
+
   void ApplyChangesBefore(int64_t end, OfflineResult& result)
   {
     const std::size_t first = mNextChange;
@@ -73,6 +81,8 @@ private:
   Instance& mInstance;
   const std::vector<std::vector<float>>& mInput;
   const OfflineJob& mJob;
+  const std::vector<int32_t> mBlockSizes;
+  std::size_t mNextBlock = 0;
   std::vector<std::vector<float>> mInputBlock;
   std::vector<float*> mInputPointers;
   std::vector<float*> mOutputPointers;
@@ -154,9 +164,9 @@ bool RenderOffline(Instance& instance, const std::vector<std::vector<float>>& in
             std::to_string(input.size());
     return false;
   }
-  if (job.mBlockSize < 1)
+  if (job.mBlockSize < 1 || std::any_of(job.mBlockSizes.begin(), job.mBlockSizes.end(), [](int32_t n) { return n < 1; }))
   {
-    error = "the block size must be at least 1";
+    error = "every block size must be at least 1";
     return false;
   }
   const int64_t frames = input.empty() ? 0 : static_cast<int64_t>(input.front().size());

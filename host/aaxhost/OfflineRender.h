@@ -20,6 +20,7 @@ struct ParameterChange
 struct OfflineJob
 {
   int32_t mBlockSize = 512;
+  std::vector<int32_t> mBlockSizes;      // when given, used in turn and repeated instead of mBlockSize
   bool mRaw = false;                     // keep the latency in the output
   std::vector<ParameterChange> mChanges; // in the order to apply; sorted by sample
 };

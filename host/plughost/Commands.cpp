@@ -122,6 +122,26 @@ bool ParseBlockSize(const std::string& text, int32_t& blockSize, std::string& er
   return true;
 }
 
+bool ParseBlockSizes(const std::string& text, std::vector<int32_t>& sizes, std::string& error)
+{
+  sizes.clear();
+  std::size_t start = 0;
+  for (;;)
+  {
+    const std::size_t comma = text.find(',', start);
+    int32_t size = 0;
+    if (!ParseBlockSize(text.substr(start, comma - start), size, error))
+    {
+      error = "--blocks needs comma-separated whole numbers from 1 to " + std::to_string(kMaxBlockSize);
+      return false;
+    }
+    sizes.push_back(size);
+    if (comma == std::string::npos)
+      return true;
+    start = comma + 1;
+  }
+}
+
 // the files around a render: input, state in and out, output. Returns the exit status.
 int RenderFiles(ModuleRenderJob& job, const std::string& inputPath, const std::string& outputPath,
                 const std::string& stateIn, const std::string& stateOut, std::ostream& out, std::ostream& err)
@@ -161,8 +181,8 @@ int RenderFiles(ModuleRenderJob& job, const std::string& inputPath, const std::s
 const char* Usage()
 {
   return "usage: plughost describe MODULE [--json] [--verbose]\n"
-         "       plughost render MODULE [-i IN.wav] [-o OUT.wav] [--set \"NAME=VALUE\"]... [--block N] [--raw]\n"
-         "                      [--state-in FILE] [--state-out FILE] [--bypass] [--automate FILE] [--verbose]\n"
+         "       plughost render MODULE [-i IN.wav] [-o OUT.wav] [--set \"NAME=VALUE\"]... [--block N] [--blocks LIST]\n"
+         "                      [--raw] [--state-in FILE] [--state-out FILE] [--bypass] [--automate FILE] [--verbose]\n"
          "  MODULE              a module binary or its NAME.aaxplugin bundle directory\n"
          "  --json              describe as JSON (keys effect, components, parameters)\n"
          "  -i IN.wav           input (default: built-in 2 s stereo 48 kHz test signal); picks the component\n"
@@ -170,6 +190,7 @@ const char* Usage()
          "  -o OUT.wav          32-bit float output at the input's rate\n"
          "  --set NAME=VALUE    a host parameter by name, the value as its display text (repeatable)\n"
          "  --block N           block size in frames (default 512)\n"
+         "  --blocks LIST       block sizes used in turn and repeated, as a host with varying buffers (512,1024,64)\n"
          "  --raw               keep the effect's latency instead of aligning the output with the input\n"
          "  --state-in FILE     restore host chunks saved by --state-out before rendering\n"
          "  --state-out FILE    save the effect's chunks after rendering\n"
@@ -221,6 +242,7 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
        return true;
      }},
     {"--block", true, [&job](const std::string& value, std::string& e) { return ParseBlockSize(value, job.mBlockSize, e); }},
+    {"--blocks", true, [&job](const std::string& value, std::string& e) { return ParseBlockSizes(value, job.mBlockSizes, e); }},
     Flag("--raw", job.mRaw),
     Text("--state-in", stateIn),
     Text("--state-out", stateOut),

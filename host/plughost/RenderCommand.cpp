@@ -117,9 +117,13 @@ int RenderWith(Instance& instance, const ModuleRenderJob& job, const talvenhost:
                ModuleRenderResult& result, std::string& error)
 {
   if (job.mStateIn && !instance.RestoreChunks(*job.mStateIn, error))
+  {
+    result.mStateRefused = true;
     return kExitUsage;
+  }
   aaxhost::OfflineJob offline;
   offline.mBlockSize = job.mBlockSize;
+  offline.mBlockSizes = job.mBlockSizes;
   offline.mRaw = job.mRaw;
   if (!ApplySettings(instance, job, error) ||
       (!job.mAutomate.empty() && !LoadAutomation(instance, job.mAutomate, offline.mChanges, error)))

@@ -22,6 +22,7 @@ struct ModuleRenderJob
   std::string mModulePath;            // a module binary or its bundle directory
   std::vector<std::string> mSettings; // "NAME=VALUE", applied in order as host updates
   int32_t mBlockSize = 512;
+  std::vector<int32_t> mBlockSizes;   // when given, used in turn and repeated instead of mBlockSize
   bool mRaw = false;                  // keep the effect's latency in the output
   bool mBypass = false;               // the master bypass on
   std::string mAutomate;              // an automation file, or empty
@@ -36,6 +37,7 @@ struct ModuleRenderResult
   int32_t mLatency = 0;                    // as last reported by the effect
   std::vector<aaxhost::HostChunk> mState;  // the effect's chunks after rendering
   std::string mNote;                       // what the caller should tell the user, or empty
+  bool mStateRefused = false;              // the effect refused a chunk of ModuleRenderJob::mStateIn
 };
 
 // [host main thread] 0, or the exit status with a message in error: kExitUsage for a module, setting, state,

@@ -131,15 +131,20 @@ void RenderFrames(TALVEN& plug, const AudioBuffer& input, int totalFrames, int b
   }
 }
 
-void LoadStateBytes(TALVEN& plug, const std::vector<std::uint8_t>& bytes, std::string& warning)
+// false with a message when the state is damaged; nothing is loaded then
+bool LoadStateBytes(TALVEN& plug, const std::vector<std::uint8_t>& bytes, std::string& warning, std::string& error)
 {
   iplug::IDataChunk chunk;
   chunk.AppendBytes(bytes.data(), static_cast<int>(bytes.size()));
+  if (plug.CheckState(chunk, 0) < 0)
+  {
+    error = kDamagedStateMessage;
+    return false;
+  }
   const int end = plug.LoadState(chunk, 0);
-  if (end < 0)
-    warning = "the state did not load completely; rendering with what did";
-  else if (end != chunk.Size())
+  if (end != chunk.Size())
     warning = "the state has " + std::to_string(chunk.Size() - end) + " bytes more than the plug-in reads";
+  return true;
 }
 
 void SaveStateBytes(const TALVEN& plug, std::vector<std::uint8_t>& bytes)
@@ -168,8 +173,11 @@ int RenderWithEngine(const AudioBuffer& input, const RenderOptions& options, Ren
     return kExitUsage;
 
   Prepare(*plug, input.sampleRate, nch, options.blockSize);
-  if (!options.stateInPath.empty())
-    LoadStateBytes(*plug, stateIn, result.warning);
+  if (!options.stateInPath.empty() && !LoadStateBytes(*plug, stateIn, result.warning, error))
+  {
+    error = options.stateInPath + ": " + error;
+    return kExitUsage;
+  }
   // As host parameter changes after initialisation: the smoothers glide from the defaults.
   for (const ParamSetting& s : settings)
     plug->SetParamFromHost(s.index, s.value, false);

@@ -17,11 +17,9 @@ const aaxhost::HostChunk* FindChunk(const std::vector<aaxhost::HostChunk>& chunk
   return found == chunks.end() ? nullptr : &*found;
 }
 
-// The chunk hands the bytes over without a verdict, so the state the plug-in holds afterwards is the measure.
+// The module refuses a damaged state; one it took may still carry bytes it does not read.
 std::string StateWarning(std::size_t given, std::size_t held)
 {
-  if (given < held)
-    return "the state did not load completely; rendering with what did";
   if (given > held)
     return "the state has " + std::to_string(given - held) + " bytes more than the plug-in reads";
   return {};
@@ -43,7 +41,11 @@ int RenderWithModule(const AudioBuffer& input, const RenderOptions& options, Ren
 
   plughost::ModuleRenderResult rendered;
   if (const int status = plughost::RenderThroughModule(input, job, rendered, error); status != 0)
+  {
+    if (rendered.mStateRefused)
+      error = options.stateInPath + ": " + kDamagedStateMessage;
     return status;
+  }
   const aaxhost::HostChunk* state = FindChunk(rendered.mState, kStateChunkID);
   if (!state)
   {

@@ -53,8 +53,8 @@ const char* RenderUsage()
          "  --state-in FILE    load the plug-in's state bytes before the settings\n"
          "  --state-out FILE   save the plug-in's state bytes after rendering\n"
          "  --module PATH      the TALVEN module to render through (default: the one built beside this tool)\n"
-         "Renders through the module as an AAX host does. Blocks longer than 512 frames make the plug-in reset\n"
-         "its engine before the first one, so the settings apply at once instead of gliding from the defaults.\n";
+         "Renders through the module as an AAX host does; blocks longer than 512 frames run in pieces of 512.\n"
+         "A damaged state file is refused: exit status 2, nothing written.\n";
 }
 
 int ParseRenderArguments(int argc, const char* const* argv, RenderOptions& options, bool& help, std::string& error)

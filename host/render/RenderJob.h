@@ -28,16 +28,18 @@ struct RenderResult
   AudioBuffer output;
   int latency = 0; // as last reported by the plug-in
   std::vector<std::uint8_t> state; // the plug-in's state after rendering
-  std::string warning;             // a state that did not load completely
+  std::string warning;             // a state with bytes beyond what the plug-in reads
 };
 
 // Exit status for bad arguments, files or settings; 1 when rendering or writing fails.
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitFailed = 1;
 
+inline constexpr const char* kDamagedStateMessage = "the state is damaged (too short for this plug-in); nothing loaded";
+
 // Renders input as the options say; 0, or the exit status with a message in error. stateIn, when the options
-// name a state file, is loaded after initialisation and before the settings; what fails to load is reported in
-// result.warning and the render goes on with what did.
+// name a state file, is loaded after initialisation and before the settings; a damaged one is refused whole
+// (kExitUsage, kDamagedStateMessage), and bytes beyond what the plug-in reads are noted in result.warning.
 using RenderFunction = int (*)(const AudioBuffer& input, const RenderOptions& options, RenderResult& result,
                                std::string& error, const std::vector<std::uint8_t>& stateIn);
 
