@@ -87,6 +87,7 @@ bool Usable(const TextStyle& style, float x, float y, const Font* font)
 
 char32_t DecodeUtf8(std::string_view text, std::size_t& pos)
 {
+  if (pos >= text.size()) return kReplacementCharacter;
   const auto byte = [&text](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
   const std::uint32_t lead = byte(pos++);
   if (lead < 0x80) return lead;

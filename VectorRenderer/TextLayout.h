@@ -12,7 +12,7 @@
 namespace vr {
 
 // Decodes the codepoint at pos and advances pos past it. Ill-formed bytes give U+FFFD, one per
-// maximal invalid sequence; never reads at or past text.size(). Call only while pos < text.size().
+// maximal invalid sequence; never reads at or past text.size() (at the end: U+FFFD, pos unchanged).
 char32_t DecodeUtf8(std::string_view text, std::size_t& pos);
 
 enum class ETextHAlign { eLeft, eCenter, eRight };

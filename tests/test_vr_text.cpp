@@ -277,6 +277,8 @@ TEST(Utf8, NeverReadsPastTheView)
   std::size_t pos = 0;
   EXPECT_EQ(DecodeUtf8(std::string_view(euro, 2), pos), U'\uFFFD');
   EXPECT_EQ(pos, 2u);
+  EXPECT_EQ(DecodeUtf8(std::string_view(euro, 2), pos), U'\uFFFD');
+  EXPECT_EQ(pos, 2u);
 }
 
 TEST_F(TextTest, InvalidUtf8DrawsReplacementGlyphs)
