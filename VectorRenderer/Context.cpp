@@ -46,8 +46,6 @@ Context::Context(int flags)
 
 Context::~Context()
 {
-  if (mText)
-    mText.reset();
   for (auto& fb : mFramebuffers)
     ReleaseFramebuffer(*fb);
 }
@@ -87,6 +85,7 @@ void Context::BeginFrame(float windowWidth, float windowHeight, float devicePixe
   mStateCount = 1;
   State() = RenderState{};
   mPath->Clear(kTolerance);
+  mText->BeginFrame();
 }
 
 void Context::EndFrame()
@@ -95,7 +94,11 @@ void Context::EndFrame()
   mBackend->EndFrame();
 }
 
-void Context::CancelFrame() { mBackend->CancelFrame(); }
+void Context::CancelFrame()
+{
+  mText->UploadAtlas();
+  mBackend->CancelFrame();
+}
 
 // ---- state ----
 

@@ -3,21 +3,61 @@
 #include "RenderState.h"
 #include "TextEngine.h"
 
+#include <cmath>
+#include <cstring>
+#include <string_view>
+
 namespace vr {
 
-int Context::CreateFontFromMemory(const char*, const std::uint8_t*, std::size_t, int) { return -1; }
-int Context::FindFont(const char*) const { return -1; }
-bool Context::SetFontFace(const char*) { return false; }
-void Context::SetFontFaceId(int font) { State().font = font; }
-void Context::SetFontSize(float size) { State().fontSize = size; }
-void Context::SetTextAlign(int align) { State().align = align; }
-float Context::Text(float x, float, const char*, const char*) { return x; }
+namespace {
 
-float Context::TextBounds(float x, float y, const char*, const char*, float bounds[4])
+std::string_view TextOf(const char* text, const char* end)
 {
-  bounds[0] = bounds[2] = x;
-  bounds[1] = bounds[3] = y;
-  return 0.f;
+  if (!text)
+    return {};
+  if (end && end >= text)
+    return {text, static_cast<std::size_t>(end - text)};
+  return text;
+}
+
+} // namespace
+
+int Context::CreateFontFromMemory(const char* name, const std::uint8_t* data, std::size_t size, int faceIndex)
+{
+  if (!name || !data || size == 0)
+    return -1;
+  return mText->Fonts().AddFont(name, data, size, faceIndex);
+}
+
+int Context::FindFont(const char* name) const { return name ? mText->Fonts().FindFont(name) : -1; }
+
+bool Context::SetFontFace(const char* name)
+{
+  const int font = FindFont(name);
+  if (font < 0)
+    return false;
+  State().font = font;
+  return true;
+}
+
+void Context::SetFontFaceId(int font) { State().font = font; }
+
+void Context::SetFontSize(float size)
+{
+  if (std::isfinite(size) && size > 0.f)
+    State().fontSize = size;
+}
+
+void Context::SetTextAlign(int align) { State().align = align; }
+
+float Context::Text(float x, float y, const char* text, const char* end)
+{
+  return mText->Draw(State(), DeviceFromUser(), x, y, TextOf(text, end));
+}
+
+float Context::TextBounds(float x, float y, const char* text, const char* end, float bounds[4])
+{
+  return mText->Measure(State(), DeviceFromUser(), x, y, TextOf(text, end), bounds);
 }
 
 } // namespace vr

@@ -28,7 +28,7 @@ void main()
 )";
 
 // u_frag: [0] paint-from-device row 1 + kind, [1] row 2 + flip, [2] inner, [3] outer (premultiplied),
-// [4] extent, radius, feather, [5] edge, alpha scale, discard threshold.
+// [4] extent, radius, feather, [5] edge, alpha scale, discard threshold, sign of the edge distance.
 constexpr char kFragmentShader[] = R"(#version 110
 uniform vec4 u_frag[6];
 uniform sampler2D u_tex;
@@ -42,7 +42,7 @@ float roundedBox(vec2 p, vec2 halfSize, float r)
 }
 void main()
 {
-  float coverage = clamp(u_frag[5].x - abs(v_aa.x), 0.0, 1.0) * clamp(0.5 - v_aa.y, 0.0, 1.0);
+  float coverage = clamp(u_frag[5].x - abs(v_aa.x), 0.0, 1.0) * clamp(0.5 - v_aa.y * u_frag[5].w, 0.0, 1.0);
   if (coverage < u_frag[5].z)
     discard;
   vec3 device = vec3(v_pos, 1.0);
@@ -216,7 +216,7 @@ DrawUniforms GLBackend::PaintUniforms(const Paint& paint, const Matrix& deviceFr
   SetColor(u.v[3], paint.outer, alpha);
   u.v[4][0] = paint.extent[0], u.v[4][1] = paint.extent[1];
   u.v[4][2] = paint.radius, u.v[4][3] = paint.feather;
-  u.v[5][0] = 1e5f, u.v[5][1] = 1.f, u.v[5][2] = -1.f;
+  u.v[5][0] = 1e5f, u.v[5][1] = 1.f, u.v[5][2] = -1.f, u.v[5][3] = 1.f;
   if (paint.kind == EPaintKind::eImage)
   {
     const Image* image = FindImage(paint.image);
@@ -241,11 +241,10 @@ void GLBackend::AddFill(const FillGeometry& geometry, EFillRule rule, const Draw
 {
   if (geometry.fill.count == 0)
     return;
-  DrawUniforms u = uniforms;
-  if (!geometry.convex && mAntialias)
-    u.v[5][0] = Fringe(); // the edge strips fade over one fringe from the outline outwards
+  const DrawUniforms& u = uniforms;
   const ECallKind kind = geometry.convex ? ECallKind::eConvexFill : ECallKind::eStencilFill;
-  AddCall({kind, rule, blend, scissor, image, 0, geometry.fill, geometry.fringe, geometry.cover}, u);
+  AddCall({kind, rule, blend, scissor, image, 0, geometry.fill, geometry.fringe, geometry.fringeBack, geometry.cover},
+          u);
 }
 
 void GLBackend::AddStroke(const VertexRange& range, float edge, float alphaScale, const DrawUniforms& uniforms,
@@ -256,7 +255,7 @@ void GLBackend::AddStroke(const VertexRange& range, float edge, float alphaScale
   DrawUniforms u = uniforms;
   u.v[5][0] = mAntialias ? edge : 1e5f;
   u.v[5][1] = alphaScale;
-  AddCall({ECallKind::eStroke, EFillRule::eNonZero, blend, scissor, image, 0, range, {}, {}}, u);
+  AddCall({ECallKind::eStroke, EFillRule::eNonZero, blend, scissor, image, 0, range, {}, {}, {}}, u);
 }
 
 void GLBackend::AddTriangles(const VertexRange& range, const DrawUniforms& uniforms, int alphaImage, BlendFunc blend,
@@ -266,7 +265,7 @@ void GLBackend::AddTriangles(const VertexRange& range, const DrawUniforms& unifo
     return;
   DrawUniforms u = uniforms;
   u.v[0][3] = 5.f;
-  AddCall({ECallKind::eTriangles, EFillRule::eNonZero, blend, scissor, alphaImage, 0, range, {}, {}}, u);
+  AddCall({ECallKind::eTriangles, EFillRule::eNonZero, blend, scissor, alphaImage, 0, range, {}, {}, {}}, u);
 }
 
 void GLBackend::SetUpState()
@@ -277,6 +276,7 @@ void GLBackend::SetUpState()
   glEnable(GL_BLEND);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
+  glFrontFace(GL_CCW); // the stencil's winding count relies on it
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_STENCIL_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -375,14 +375,17 @@ void GLBackend::DrawConvexFill(const Call& call)
   DrawRange(call.b);
 }
 
-// Stencil bits: the low seven count the winding (bit 0 alone for even-odd), the top bit marks
-// outside pixels whose fringe has been drawn, so no pixel blends twice.
+// Stencil-then-cover with exact edge coverage. The low seven stencil bits count the winding (bit
+// 0 alone is the parity for even-odd). The rim strips then draw, each pixel once: outside pixels
+// fade out from the edge (and get the top bit, so no later strip draws them again); inside pixels
+// next to an edge whose far side is outside fade in and are cleared, so the cover skips them.
 void GLBackend::DrawStencilFill(const Call& call)
 {
   const bool nonZero = call.rule == EFillRule::eNonZero;
+  const GLuint windingBits = nonZero ? 0x7F : 0x01;
   glEnable(GL_STENCIL_TEST);
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
-  glStencilMask(nonZero ? 0x7F : 0x01);
+  glStencilMask(windingBits);
   glStencilFunc(GL_ALWAYS, 0, 0xFF);
   if (nonZero)
   {
@@ -394,18 +397,34 @@ void GLBackend::DrawStencilFill(const Call& call)
   DrawRange(call.a);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
 
-  if (call.b.count > 0)
+  if (call.b.count > 0 || call.c.count > 0)
   {
+    const DrawUniforms& outer = mUniforms[static_cast<std::size_t>(call.uniforms)];
     glStencilMask(0x80);
-    glStencilFunc(GL_EQUAL, 0, nonZero ? 0xFF : 0x81);
+    glStencilFunc(GL_EQUAL, 0, 0x80 | windingBits);
     glStencilOp(GL_KEEP, GL_KEEP, GL_INVERT);
     DrawRange(call.b);
+    DrawRange(call.c);
+
+    DrawUniforms inner = outer;
+    inner.v[5][3] = -1.f;
+    SetUniforms(inner);
+    glStencilMask(0xFF);
+    glStencilOp(GL_KEEP, GL_KEEP, GL_ZERO);
+    // a pixel whose winding is one more than across the edge is on the rim when it is 1, and one
+    // whose winding is one less when it is -1; with parity, crossing any edge leaves the shape
+    glStencilFunc(GL_EQUAL, 1, 0x80 | windingBits);
+    DrawRange(call.b);
+    if (nonZero)
+      glStencilFunc(GL_EQUAL, 0x7F, 0xFF);
+    DrawRange(call.c);
+    SetUniforms(outer);
   }
 
   glStencilMask(0xFF);
-  glStencilFunc(GL_NOTEQUAL, 0, nonZero ? 0x7F : 0x01);
+  glStencilFunc(GL_NOTEQUAL, 0, windingBits);
   glStencilOp(GL_ZERO, GL_ZERO, GL_ZERO);
-  DrawRange(call.c);
+  DrawRange(call.d);
   glDisable(GL_STENCIL_TEST);
 }
 
@@ -511,6 +530,21 @@ bool GLBackend::UpdateImage(int image, const std::uint8_t* pixels)
                     premultiplied.data());
   }
   glBindTexture(GL_TEXTURE_2D, mBoundTexture);
+  return true;
+}
+
+bool GLBackend::ReplaceAlphaImage(int image, int width, int height, const std::uint8_t* alpha)
+{
+  const Image* entry = FindImage(image);
+  if (!entry || !entry->alphaOnly || !ValidSize(width, height))
+    return false;
+  glBindTexture(GL_TEXTURE_2D, entry->texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA8, width, height, 0, GL_ALPHA, GL_UNSIGNED_BYTE, alpha);
+  glBindTexture(GL_TEXTURE_2D, mBoundTexture);
+  Image& slot = mImages[static_cast<std::size_t>(image - 1)];
+  slot.width = width;
+  slot.height = height;
   return true;
 }
 

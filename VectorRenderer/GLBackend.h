@@ -52,6 +52,8 @@ public:
   int CreateImage(int width, int height, int flags, const std::uint8_t* rgba);
   int CreateAlphaImage(int width, int height, const std::uint8_t* alpha);
   bool UpdateImage(int image, const std::uint8_t* pixels);
+  // re-specifies an alpha image at a new size, keeping its handle
+  bool ReplaceAlphaImage(int image, int width, int height, const std::uint8_t* alpha);
   bool UpdateAlphaRegion(int image, int x, int y, int w, int h, int stride, const std::uint8_t* alpha);
   bool ImageSize(int image, int& width, int& height) const;
   void DeleteImage(int image);
@@ -69,7 +71,7 @@ private:
     Scissor scissor;
     int image;
     int uniforms;
-    VertexRange a, b, c;
+    VertexRange a, b, c, d;
   };
   struct Image
   {

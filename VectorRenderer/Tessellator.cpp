@@ -117,23 +117,26 @@ void TessellateStencil(const FlatPath& path, float fringe, std::vector<Vertex>& 
   }
   g.fill = Range(out, fillFirst);
 
-  // strips reaching one fringe either side of every edge; the stencil keeps only their outer half
-  const int fringeFirst = RangeStart(out);
-  if (fringe > 0.f)
-    for (const SubPath& sub : path.subpaths)
-    {
-      const Point* pts = path.points.data() + sub.first;
-      for (int i = 0; i < sub.count && sub.count > 1; ++i)
+  // Half-pixel strips either side of every edge, carrying the distance from it; the stencil pass
+  // decides per pixel which of them is an outer or inner rim.
+  for (float side : {1.f, -1.f})
+  {
+    const int first = RangeStart(out);
+    if (fringe > 0.f)
+      for (const SubPath& sub : path.subpaths)
       {
-        const Point a = pts[i], b = pts[(i + 1) % sub.count];
-        const Vec dir = Normalized(Sub(b, a));
-        const Vec n = Normal(dir);
-        const Point a0 = Add(a, dir, -fringe), b0 = Add(b, dir, fringe);
-        EmitQuad(out, V(Add(a0, n, fringe), fringe, kInside), V(Add(b0, n, fringe), fringe, kInside),
-                 V(Add(b0, n, -fringe), -fringe, kInside), V(Add(a0, n, -fringe), -fringe, kInside));
+        const Point* pts = path.points.data() + sub.first;
+        for (int i = 0; i < sub.count && sub.count > 2; ++i)
+        {
+          const Point a = pts[i], b = pts[(i + 1) % sub.count];
+          const Vec dir = Normalized(Sub(b, a));
+          const Vec n{dir.y * side, -dir.x * side}; // side 1: where the winding is one higher
+          const float w = 0.5f * fringe;
+          EmitQuad(out, V(a, 0.f, 0.f), V(b, 0.f, 0.f), V(Add(b, n, w), 0.f, w), V(Add(a, n, w), 0.f, w));
+        }
       }
-    }
-  g.fringe = Range(out, fringeFirst);
+    (side > 0.f ? g.fringe : g.fringeBack) = Range(out, first);
+  }
 
   const int coverFirst = RangeStart(out);
   x0 -= fringe, y0 -= fringe, x1 += fringe, y1 += fringe;

@@ -16,7 +16,9 @@ struct FillGeometry
 {
   bool convex = false;
   VertexRange fill;   // convex: the inset interior; otherwise the stencil fans
-  VertexRange fringe; // convex: the edge ring; otherwise two-sided edge strips
+  VertexRange fringe; // convex: the edge ring; otherwise half-pixel strips on the side of each edge
+                      // whose winding is one more than across it
+  VertexRange fringeBack; // strips on the other side, whose winding is one less
   VertexRange cover;  // the bounding quad that covers the stencilled area
 };
 

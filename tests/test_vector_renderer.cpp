@@ -7,6 +7,8 @@
 
 #include <array>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -226,6 +228,328 @@ TEST_F(VectorRendererTest, FramebufferImageCompositesLikeDirectDrawing)
     mVG->DeleteFramebuffer(fb);
     for (std::size_t i = 0; i < direct.size(); ++i)
       ASSERT_NEAR(mPixels[i], direct[i], 2) << "byte " << i;
+  }
+}
+
+// ---- fills ----
+
+// The five-pointed star joined 0, 2, 4, 1, 3: its centre is wound twice, so non-zero fills it and
+// even-odd leaves it empty; the arms are filled under both and the gaps between them under neither.
+TEST_F(VectorRendererTest, StarCentreFollowsTheFillRule)
+{
+  constexpr float kPi = 3.14159265f;
+  for (vr::EFillRule rule : {vr::EFillRule::eNonZero, vr::EFillRule::eEvenOdd})
+  {
+    Begin();
+    mVG->BeginPath();
+    for (int i = 0; i < 5; ++i)
+    {
+      const int k = (i * 2) % 5;
+      const float a = 72.f * k * kPi / 180.f;
+      const float x = 32.f + 28.f * std::sin(a), y = 32.f - 28.f * std::cos(a);
+      i == 0 ? mVG->MoveTo(x, y) : mVG->LineTo(x, y);
+    }
+    mVG->ClosePath();
+    mVG->SetFillColor(kRed);
+    mVG->Fill(rule);
+    End();
+    const bool nonZero = rule == vr::EFillRule::eNonZero;
+    EXPECT_EQ(At(32, 32)[3], nonZero ? 255 : 0) << "centre";
+    ExpectNear(At(32, 10), {255, 0, 0, 255}, 0, "top arm");
+    EXPECT_EQ(At(32 + 15, 32 - 20)[3], 0) << "between two arms";
+    EXPECT_EQ(At(2, 2)[3], 0) << "outside";
+  }
+}
+
+// An L shape: its outer left edge and its inner (concave) edge cut pixels at fractional positions,
+// whichever way round it is drawn and under either rule.
+TEST_F(VectorRendererTest, ConcavePathEdgesCoverCutPixelsExactly)
+{
+  const vr::Color white = kWhite;
+  const float pts[][2] = {{10.25f, 8.f}, {50.f, 8.f}, {50.f, 20.f}, {20.75f, 20.f}, {20.75f, 56.f}, {10.25f, 56.f}};
+  for (bool reversed : {false, true})
+    for (vr::EFillRule rule : {vr::EFillRule::eNonZero, vr::EFillRule::eEvenOdd})
+    {
+      Begin();
+      mVG->BeginPath();
+      for (int i = 0; i < 6; ++i)
+      {
+        const float* p = pts[reversed ? 5 - i : i];
+        i == 0 ? mVG->MoveTo(p[0], p[1]) : mVG->LineTo(p[0], p[1]);
+      }
+      mVG->ClosePath();
+      mVG->SetFillColor(white);
+      mVG->Fill(rule);
+      End();
+      const std::string what = std::string(reversed ? "reversed " : "") + (rule == vr::EFillRule::eNonZero ? "non-zero" : "even-odd");
+      EXPECT_EQ(At(9, 40)[3], 0) << what;
+      EXPECT_NEAR(At(10, 40)[3], 191, 4) << what << ": outer edge";
+      EXPECT_EQ(At(15, 40)[3], 255) << what;
+      EXPECT_NEAR(At(20, 40)[3], 191, 4) << what << ": concave edge";
+      EXPECT_EQ(At(21, 40)[3], 0) << what;
+      EXPECT_EQ(At(35, 35)[3], 0) << what << ": in the notch";
+      EXPECT_EQ(At(35, 14)[3], 255) << what;
+    }
+}
+
+// A hole drawn as a sub-path of the hole winding stays empty under the non-zero rule.
+TEST_F(VectorRendererTest, HoleWindingCutsOutOfNonZeroFill)
+{
+  Begin();
+  mVG->BeginPath();
+  mVG->Rect(8, 8, 48, 48);
+  mVG->Circle(32, 32, 12);
+  mVG->PathWinding(vr::EWinding::eHole);
+  mVG->SetFillColor(kWhite);
+  mVG->Fill();
+  End();
+  EXPECT_EQ(At(32, 32)[3], 0);
+  EXPECT_EQ(At(12, 12)[3], 255);
+  EXPECT_EQ(At(32, 16)[3], 255);
+}
+
+// ---- strokes ----
+
+// A horizontal line on the row centres: rows it fully covers are opaque, rows it half covers are
+// half, and lines thinner than a pixel fade instead of vanishing; caps set where it starts.
+TEST_F(VectorRendererTest, StrokeCoverageFollowsWidthAndCap)
+{
+  struct Case
+  {
+    float width;
+    vr::ELineCap cap;
+    std::vector<int> rowAlpha; // rows 14 to 26 at x = 32
+    int firstFull;             // first pixel of row 20 at full alpha
+  };
+  const std::vector<Case> cases = {
+    {0.5f, vr::ELineCap::eButt, {0, 0, 0, 0, 0, 0, 128, 0, 0, 0, 0, 0, 0}, -1},
+    {1.f, vr::ELineCap::eButt, {0, 0, 0, 0, 0, 0, 255, 0, 0, 0, 0, 0, 0}, 8},
+    {3.f, vr::ELineCap::eButt, {0, 0, 0, 0, 0, 255, 255, 255, 0, 0, 0, 0, 0}, 8},
+    {10.f, vr::ELineCap::eButt, {0, 128, 255, 255, 255, 255, 255, 255, 255, 255, 255, 128, 0}, 8},
+    {10.f, vr::ELineCap::eSquare, {0, 128, 255, 255, 255, 255, 255, 255, 255, 255, 255, 128, 0}, 3},
+    {10.f, vr::ELineCap::eRound, {0, 128, 255, 255, 255, 255, 255, 255, 255, 255, 255, 128, 0}, 4},
+  };
+  for (const Case& c : cases)
+  {
+    Begin();
+    mVG->BeginPath();
+    mVG->MoveTo(8.f, 20.5f);
+    mVG->LineTo(56.f, 20.5f);
+    mVG->SetStrokeColor(kWhite);
+    mVG->SetStrokeWidth(c.width);
+    mVG->SetLineCap(c.cap);
+    mVG->Stroke();
+    End();
+    for (int row = 14; row <= 26; ++row)
+      EXPECT_NEAR(At(32, row)[3], c.rowAlpha[static_cast<std::size_t>(row - 14)], 3)
+        << "width " << c.width << " row " << row;
+    if (c.firstFull >= 0)
+    {
+      EXPECT_GE(At(c.firstFull, 20)[3], 250) << "width " << c.width << " cap " << static_cast<int>(c.cap);
+      EXPECT_LE(At(c.firstFull - 2, 20)[3], 5) << "width " << c.width << " cap " << static_cast<int>(c.cap);
+    }
+  }
+}
+
+// A right-angle corner of a 10-wide stroke: the miter fills the outer square corner, the bevel cuts
+// it diagonally and the round join arcs between.
+TEST_F(VectorRendererTest, JoinsShapeTheOuterCorner)
+{
+  struct Case
+  {
+    vr::ELineJoin join;
+    float miterLimit;
+    int nearCorner, atCorner; // alpha of pixels (43, 36) and (44, 35)
+  };
+  for (const Case& c : {Case{vr::ELineJoin::eMiter, 10.f, 255, 255}, Case{vr::ELineJoin::eMiter, 1.2f, 0, 0},
+                        Case{vr::ELineJoin::eBevel, 10.f, 0, 0}, Case{vr::ELineJoin::eRound, 10.f, 128, 0}})
+  {
+    Begin();
+    mVG->BeginPath();
+    mVG->MoveTo(10.f, 40.f);
+    mVG->LineTo(40.f, 40.f);
+    mVG->LineTo(40.f, 60.f);
+    mVG->SetStrokeColor(kWhite);
+    mVG->SetStrokeWidth(10.f);
+    mVG->SetLineJoin(c.join);
+    mVG->SetMiterLimit(c.miterLimit);
+    mVG->Stroke();
+    End();
+    EXPECT_NEAR(At(43, 36)[3], c.nearCorner, 40) << "join " << static_cast<int>(c.join) << " limit " << c.miterLimit;
+    EXPECT_NEAR(At(44, 35)[3], c.atCorner, 8) << "join " << static_cast<int>(c.join) << " limit " << c.miterLimit;
+    EXPECT_EQ(At(38, 42)[3], 255) << "inside the corner";
+  }
+}
+
+// Where a translucent stroke overlaps itself (segments and joins) it still blends once.
+TEST_F(VectorRendererTest, TranslucentStrokeBlendsOnceWhereItOverlaps)
+{
+  Begin();
+  mVG->BeginPath();
+  mVG->MoveTo(10.f, 40.f);
+  mVG->LineTo(40.f, 40.f);
+  mVG->LineTo(40.f, 60.f);
+  mVG->MoveTo(20.f, 10.f); // crosses the first segment
+  mVG->LineTo(20.f, 60.f);
+  mVG->SetStrokeColor({1.f, 1.f, 1.f, 0.5f});
+  mVG->SetStrokeWidth(6.f);
+  mVG->SetLineJoin(vr::ELineJoin::eRound);
+  mVG->Stroke();
+  End();
+  EXPECT_NEAR(At(39, 41)[3], 128, 2) << "inside the join";
+  EXPECT_NEAR(At(20, 40)[3], 128, 2) << "crossing";
+  EXPECT_NEAR(At(30, 40)[3], 128, 2) << "plain segment";
+}
+
+// ---- blending ----
+
+// Every composite mode as a (source, destination) factor pair, on premultiplied colours.
+TEST_F(VectorRendererTest, BlendFactorPairsComposeAsTheirFormula)
+{
+  using F = vr::EBlendFactor;
+  const float sa = 0.75f, da = 128.f / 255.f;
+  struct Case
+  {
+    const char* name;
+    F src, dst;
+    float fs, fd; // the factors' values for this source and destination
+  };
+  const Case cases[] = {
+    {"source-over", F::eOne, F::eOneMinusSrcAlpha, 1.f, 1.f - sa},
+    {"source-in", F::eDstAlpha, F::eZero, da, 0.f},
+    {"source-out", F::eOneMinusDstAlpha, F::eZero, 1.f - da, 0.f},
+    {"source-atop", F::eDstAlpha, F::eOneMinusSrcAlpha, da, 1.f - sa},
+    {"destination-over", F::eOneMinusDstAlpha, F::eOne, 1.f - da, 1.f},
+    {"destination-in", F::eZero, F::eSrcAlpha, 0.f, sa},
+    {"destination-out", F::eZero, F::eOneMinusSrcAlpha, 0.f, 1.f - sa},
+    {"destination-atop", F::eOneMinusDstAlpha, F::eSrcAlpha, 1.f - da, sa},
+    {"add", F::eSrcAlpha, F::eDstAlpha, sa, da},
+    {"xor", F::eOneMinusDstAlpha, F::eOneMinusSrcAlpha, 1.f - da, 1.f - sa},
+  };
+  const float src[4] = {sa, 0.f, 0.f, sa};            // red at 0.75, premultiplied
+  const float dst[4] = {0.f, 0.f, 128.f / 255.f, da}; // blue at about 0.5, premultiplied
+  for (const Case& c : cases)
+  {
+    Begin(1.f, {0, 0, 128, 128});
+    mVG->SetBlendFunc(c.src, c.dst);
+    FillRect(0, 0, 32, 32, {1.f, 0.f, 0.f, sa});
+    End();
+    Rgba expected;
+    for (int ch = 0; ch < 4; ++ch)
+      expected[ch] = static_cast<int>(std::lround(std::min(1.f, src[ch] * c.fs + dst[ch] * c.fd) * 255.f));
+    ExpectNear(At(16, 16), expected, 2, c.name);
+    ExpectNear(At(48, 48), {0, 0, 128, 128}, 0, "outside the fill");
+  }
+}
+
+// ---- paints ----
+
+TEST_F(VectorRendererTest, GradientsInterpolateBetweenTheirColours)
+{
+  const vr::Color black{0.f, 0.f, 0.f, 1.f};
+  struct Probe
+  {
+    int x, y;
+    int grey;
+  };
+  struct Case
+  {
+    const char* name;
+    vr::Paint paint;
+    std::vector<Probe> probes;
+  };
+  const std::vector<Case> cases = {
+    {"linear", vr::Context::LinearGradient(0, 0, 64, 0, black, kWhite),
+     {{0, 5, 2}, {16, 5, 66}, {32, 40, 130}, {63, 5, 253}}},
+    {"linear before and after", vr::Context::LinearGradient(16, 0, 48, 0, black, kWhite),
+     {{4, 5, 0}, {32, 5, 131}, {60, 5, 255}}},
+    {"radial", vr::Context::RadialGradient(32, 32, 0, 32, kWhite, black),
+     {{32, 32, 247}, {48, 32, 123}, {63, 63, 0}}},
+    {"box", vr::Context::BoxGradient(16, 16, 32, 32, 0, 8, kWhite, black),
+     {{32, 32, 255}, {16, 32, 143}, {11, 32, 0}}},
+  };
+  for (const Case& c : cases)
+  {
+    Begin();
+    mVG->BeginPath();
+    mVG->Rect(0, 0, kSize, kSize);
+    mVG->SetFillPaint(c.paint);
+    mVG->Fill();
+    End();
+    for (const Probe& p : c.probes)
+      ExpectNear(At(p.x, p.y), {p.grey, p.grey, p.grey, 255}, 6, c.name);
+  }
+}
+
+// ---- scissor ----
+
+TEST_F(VectorRendererTest, ScissorClipsToTheTransformedRectangleUntilReset)
+{
+  Begin();
+  mVG->Translate(4.f, 4.f);
+  mVG->Scissor(10, 10, 20, 20); // (14, 14)-(34, 34) on the target
+  mVG->ResetTransform();
+  FillRect(0, 0, kSize, 32, kRed);
+  mVG->ResetScissor();
+  FillRect(0, 40, kSize, 8, kWhite);
+  End();
+  EXPECT_EQ(At(13, 20)[3], 0);
+  EXPECT_EQ(At(14, 20)[3], 255);
+  EXPECT_EQ(At(33, 20)[3], 255);
+  EXPECT_EQ(At(34, 20)[3], 0);
+  EXPECT_EQ(At(20, 13)[3], 0);
+  EXPECT_EQ(At(20, 31)[3], 255);
+  EXPECT_EQ(At(2, 44)[3], 255) << "after the reset";
+}
+
+// ---- text ----
+
+std::vector<std::uint8_t> ReadFile(const char* path)
+{
+  std::ifstream file(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// Text draws ink in the fill colour, all of it inside the bounds the renderer measures for it.
+TEST_F(VectorRendererTest, TextInkLiesInsideItsBounds)
+{
+  const std::vector<std::uint8_t> roboto =
+    ReadFile("/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Regular.ttf");
+  if (roboto.empty())
+    GTEST_SKIP() << "Roboto not installed";
+  EXPECT_EQ(mVG->CreateFontFromMemory("Roboto", roboto.data(), 10, 0), -1) << "truncated font";
+  const int font = mVG->CreateFontFromMemory("Roboto", roboto.data(), roboto.size(), 0);
+  ASSERT_GE(font, 0);
+  EXPECT_EQ(mVG->FindFont("Roboto"), font);
+  EXPECT_FALSE(mVG->SetFontFace("Missing"));
+  for (float dpr : {1.f, 2.f})
+  {
+    Begin(dpr);
+    ASSERT_TRUE(mVG->SetFontFace("Roboto"));
+    mVG->SetFontSize(20.f / dpr);
+    mVG->SetTextAlign(vr::eAlignLeft | vr::eAlignTop);
+    mVG->SetFillColor(kRed);
+    float bounds[4];
+    const float width = mVG->TextBounds(3.f / dpr, 10.f / dpr, "110 Hz", nullptr, bounds);
+    const float end = mVG->Text(3.f / dpr, 10.f / dpr, "110 Hz");
+    End();
+    EXPECT_GT(width, 30.f / dpr);
+    EXPECT_NEAR(end, bounds[2], 0.5f);
+    int ink = 0;
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x)
+      {
+        const Rgba p = At(x, y);
+        if (p[3] == 0)
+          continue;
+        ++ink;
+        EXPECT_EQ(p[1], 0);
+        EXPECT_GE(x + 1, bounds[0] * dpr) << "dpr " << dpr;
+        EXPECT_LE(x, bounds[2] * dpr) << "dpr " << dpr;
+        EXPECT_GE(y + 1, bounds[1] * dpr) << "dpr " << dpr;
+        EXPECT_LE(y, bounds[3] * dpr) << "dpr " << dpr;
+      }
+    EXPECT_GT(ink, 80) << "dpr " << dpr;
   }
 }
 
