@@ -111,6 +111,7 @@ TALVEN::TALVEN(const iplug::IPluginConfig& config, const iplug::InstanceInfo& in
 {
   InitEngine();
   DefineParameters();
+  RegisterEditorFunctions();
 
   // The engine is defined before any reset or block: the host may reset before
   // it delivers a single value.

@@ -83,6 +83,8 @@ private:
 
   TALVEN(const iplug::IPluginConfig& config, const iplug::InstanceInfo& info);
   void DefineParameters();
+  // the make-graphics and layout functions of the editor (TALVEN_Editor.cpp)
+  void RegisterEditorFunctions();
   void InitEngine();
   void UpdateSmootherCoefficients();
   void UpdateShelfFilters();
