@@ -6,14 +6,46 @@
 #define STBTT_STATIC
 #include <stb_truetype.h>
 
+#include <array>
+#include <bit>
 #include <cmath>
 
 namespace vr {
+
+namespace {
+// Remembers recent results of a lookup in a fixed table, overwriting on collision: text is laid
+// out again every frame, and the glyph and kerning tables are searched for every character.
+template <std::size_t kSlots>
+class LookupMemo
+{
+public:
+  template <typename Compute>
+  int Get(std::uint64_t key, Compute compute)
+  {
+    Slot& slot = mSlots[(key * 0x9E3779B97F4A7C15ull) >> (64 - kBits)];
+    if (slot.key != key + 1)
+      slot = {key + 1, compute()};
+    return slot.value;
+  }
+
+private:
+  static constexpr int kBits = std::bit_width(kSlots) - 1;
+  static_assert(kSlots == std::size_t{1} << kBits);
+  struct Slot
+  {
+    std::uint64_t key = 0; // key + 1; 0 is empty
+    int value = 0;
+  };
+  std::array<Slot, kSlots> mSlots{};
+};
+} // namespace
 
 struct Font::Face
 {
   FontFaceTables tables;
   stbtt_fontinfo info;
+  LookupMemo<256> glyphs;
+  LookupMemo<1024> kerning;
 };
 
 std::unique_ptr<Font> Font::Create(std::string name, FontBytes bytes, int faceIndex)
@@ -38,7 +70,7 @@ Font::~Font() = default;
 
 int Font::GlyphIndex(char32_t codepoint) const
 {
-  return LookUpGlyph(mBytes->data(), mFace->tables, codepoint);
+  return mFace->glyphs.Get(codepoint, [&] { return LookUpGlyph(mBytes->data(), mFace->tables, codepoint); });
 }
 
 int Font::UnitsPerEm() const
@@ -56,7 +88,9 @@ int Font::AdvanceUnits(int glyph) const
 
 int Font::KerningUnits(int left, int right) const
 {
-  return vr::KerningUnits(mBytes->data(), mFace->tables, left, right);
+  if (left < 0 || right < 0) return 0;
+  const std::uint64_t pair = (std::uint64_t(std::uint32_t(left)) << 32) | std::uint32_t(right);
+  return mFace->kerning.Get(pair, [&] { return vr::KerningUnits(mBytes->data(), mFace->tables, left, right); });
 }
 
 VerticalMetrics Font::Metrics(float size) const

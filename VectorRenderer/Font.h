@@ -1,5 +1,6 @@
 #pragma once
 // [ui thread] One TrueType face loaded from memory: glyph lookup, metrics and rasterising.
+// Lookups remember their recent results, so even the const calls must stay on one thread.
 #include <cstdint>
 #include <memory>
 #include <string>
