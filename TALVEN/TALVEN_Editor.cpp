@@ -1,7 +1,5 @@
 #include "TALVEN_Editor.h"
 
-#include <cstring>
-
 #include "Controls/IBitmapControl.h"
 #include "Controls/IBubbleControl.h"
 #include "TALVEN.h"
@@ -24,14 +22,6 @@ ig::IControl* MakeControl(const ControlPlacement& p, const ig::IBitmap& bitmap)
 }
 
 } // namespace
-
-const EditorAsset* FindEditorAsset(const char* name)
-{
-  for (const EditorAsset& asset : kEditorAssets)
-    if (name && std::strcmp(asset.name, name) == 0)
-      return &asset;
-  return nullptr;
-}
 
 void LayoutEditor(ig::IGraphics& g)
 {

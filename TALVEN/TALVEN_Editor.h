@@ -3,6 +3,8 @@
 // each placed at a fixed position and bound to one parameter, with the value bubble and the
 // corner resizer. The pictures and the font are resources of the plug-in's module.
 // [ui thread]
+#include <string_view>
+
 #include "IGraphics.h"
 #include "IGraphicsEditorDelegate.h"
 #include "TALVEN_Params.h"
@@ -39,7 +41,13 @@ inline constexpr EditorAsset kEditorAssets[] = {
 };
 
 // the asset the layout calls name, or null
-const EditorAsset* FindEditorAsset(const char* name);
+constexpr const EditorAsset* FindEditorAsset(std::string_view name)
+{
+  for (const EditorAsset& asset : kEditorAssets)
+    if (name == asset.name)
+      return &asset;
+  return nullptr;
+}
 
 enum class EControlKind
 {
