@@ -25,8 +25,10 @@ run_tree() {
 run_tree build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTALVEN_BUILD_TESTS=ON -DTALVEN_BUILD_BENCH=ON
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   run_tree build-asan -DCMAKE_BUILD_TYPE=Debug -DTALVEN_SANITIZE=address,undefined
-# The build a user makes: Release, compiled whole (its warnings are GCC's -O3 ones), not run.
+# The build a user makes: Release, compiled whole (its warnings are GCC's -O3 ones), then installed and packed
+# as a Debian package, both checked as a user meets them.
 bash scripts/build.sh build-release -DCMAKE_BUILD_TYPE=Release
+bash scripts/check-install.sh build-release
 # Threaded pieces only, under ThreadSanitizer (it cannot share a tree with AddressSanitizer).
 tsan_targets=(test_timer test_transfer_queue test_api_base test_aax_host)
 cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -4,13 +4,17 @@
 // the same plug-in source is the reference for parameters and state bytes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include <lv2/core/lv2.h>
+#include <lv2/port-groups/port-groups.h>
+#include <lv2/port-props/port-props.h>
 #include <lv2/state/state.h>
 #include <lv2/units/units.h>
 
@@ -243,6 +247,7 @@ TEST(LV2Talven, PortDescriptionsComeFromTheParameterList)
   const LilvNode* integer = world.Uri(LV2_CORE__integer);
   const LilvNode* toggled = world.Uri(LV2_CORE__toggled);
   const LilvNode* enumeration = world.Uri(LV2_CORE__enumeration);
+  const LilvNode* logarithmic = world.Uri(LV2_PORT_PROPS__logarithmic);
   struct Unit
   {
     const char* label;
@@ -283,6 +288,9 @@ TEST(LV2Talven, PortDescriptionsComeFromTheParameterList)
     EXPECT_EQ(lilv_port_has_property(plugin, port, integer), isSwitch) << param.Name();
     EXPECT_EQ(lilv_port_has_property(plugin, port, toggled), isSwitch) << param.Name();
     EXPECT_EQ(lilv_port_has_property(plugin, port, enumeration), param.DisplayTextCount() > 0) << param.Name();
+    // hosts draw frequencies on a log scale, and nothing else
+    const bool isFrequency = std::strcmp(param.Label(), "Hz") == 0 || std::strcmp(param.Label(), "kHz") == 0;
+    EXPECT_EQ(lilv_port_has_property(plugin, port, logarithmic), isFrequency) << param.Name();
 
     LilvScalePoints* points = lilv_port_get_scale_points(plugin, port);
     EXPECT_EQ(points ? static_cast<int>(lilv_scale_points_size(points)) : 0, param.DisplayTextCount()) << param.Name();
@@ -302,4 +310,97 @@ TEST(LV2Talven, PortDescriptionsComeFromTheParameterList)
   EXPECT_EQ(lilv_plugin_get_latency_port_index(plugin), lilv_port_get_index(plugin, latency));
   EXPECT_NE(lilv_plugin_get_port_by_designation(plugin, world.Uri(LV2_CORE__InputPort), world.Uri(LV2_CORE__enabled)),
             nullptr);
+}
+
+namespace {
+
+std::vector<std::string> Strings(LilvNodes* nodes)
+{
+  std::vector<std::string> values;
+  LILV_FOREACH(nodes, it, nodes)
+    values.emplace_back(lilv_node_as_string(lilv_nodes_get(nodes, it)));
+  lilv_nodes_free(nodes);
+  return values;
+}
+
+// a plug-in's values load its data on first use, as a host's first look at it does
+std::vector<std::string> Values(LV2World& world, const LilvPlugin* plugin, const char* property)
+{
+  return Strings(lilv_plugin_get_value(plugin, world.Uri(property)));
+}
+
+// any other subject's, once its plug-in's data are loaded
+std::vector<std::string> Values(LV2World& world, const LilvNode* subject, const char* property)
+{
+  return Strings(lilv_world_find_nodes(world.World(), subject, world.Uri(property), nullptr));
+}
+
+bool Contains(const std::vector<std::string>& values, const std::string& value)
+{
+  return std::find(values.begin(), values.end(), value) != values.end();
+}
+
+} // namespace
+
+// What a host's plug-in browser shows: filed under equalisers, a licence it can open, a description, and the
+// audio ports as one main group per direction with each channel's role.
+TEST(LV2Talven, BundleFilesBothPluginsAsEqualisersWithLicenceDescriptionAndChannelGroups)
+{
+  struct GroupCase
+  {
+    const char* uri;
+    const char* groupClass;
+    std::vector<std::string> designations; // per channel of each direction
+  };
+  const GroupCase cases[] = {
+    {kMonoURI, LV2_PORT_GROUPS__MonoGroup, {LV2_PORT_GROUPS__center}},
+    {kStereoURI, LV2_PORT_GROUPS__StereoGroup, {LV2_PORT_GROUPS__left, LV2_PORT_GROUPS__right}},
+  };
+  LV2World& world = World();
+  for (const GroupCase& c : cases)
+  {
+    SCOPED_TRACE(c.uri);
+    const LilvPlugin* plugin = world.Plugin(c.uri);
+    ASSERT_NE(plugin, nullptr);
+    EXPECT_TRUE(Contains(Values(world, plugin, LILV_NS_RDF "type"), LV2_CORE__EQPlugin));
+
+    const std::vector<std::string> licence = Values(world, plugin, "http://usefulinc.com/ns/doap#license");
+    ASSERT_EQ(licence.size(), 1u);
+    char* licencePath = lilv_file_uri_parse(licence[0].c_str(), nullptr);
+    ASSERT_NE(licencePath, nullptr) << licence[0];
+    EXPECT_TRUE(std::ifstream(licencePath).good()) << licencePath;
+    lilv_free(licencePath);
+    const std::vector<std::string> comment = Values(world, plugin, LILV_NS_RDFS "comment");
+    ASSERT_EQ(comment.size(), 1u);
+    EXPECT_NE(comment[0].find("equaliser"), std::string::npos);
+
+    for (const bool input : {true, false})
+    {
+      const std::vector<std::string> group =
+        Values(world, plugin, input ? LV2_PORT_GROUPS__mainInput : LV2_PORT_GROUPS__mainOutput);
+      ASSERT_EQ(group.size(), 1u);
+      const LilvNode* groupNode = world.Uri(group[0].c_str());
+      const std::vector<std::string> groupTypes = Values(world, groupNode, LILV_NS_RDF "type");
+      EXPECT_TRUE(Contains(groupTypes, c.groupClass));
+      EXPECT_TRUE(Contains(groupTypes, input ? LV2_PORT_GROUPS__InputGroup : LV2_PORT_GROUPS__OutputGroup));
+
+      std::vector<std::string> designations;
+      for (uint32_t i = 0; i < lilv_plugin_get_num_ports(plugin); ++i)
+      {
+        const LilvPort* port = lilv_plugin_get_port_by_index(plugin, i);
+        if (!lilv_port_is_a(plugin, port, world.Uri(LV2_CORE__AudioPort)) ||
+            lilv_port_is_a(plugin, port, world.Uri(LV2_CORE__InputPort)) != input)
+          continue;
+        LilvNodes* portGroup = lilv_port_get_value(plugin, port, world.Uri(LV2_PORT_GROUPS__group));
+        ASSERT_EQ(lilv_nodes_size(portGroup), 1u);
+        EXPECT_EQ(lilv_node_as_string(lilv_nodes_get_first(portGroup)), group[0]);
+        lilv_nodes_free(portGroup);
+        LilvNodes* designation = lilv_port_get_value(plugin, port, world.Uri(LV2_CORE__designation));
+        ASSERT_EQ(lilv_nodes_size(designation), 1u);
+        designations.emplace_back(lilv_node_as_string(lilv_nodes_get_first(designation)));
+        lilv_nodes_free(designation);
+      }
+      EXPECT_EQ(designations, c.designations);
+    }
+  }
 }

@@ -36,6 +36,6 @@ int main(int argc, char** argv)
   }
   const std::string dir = argv[1];
   const bool ok = WriteFile(dir + "/manifest.ttl", iplug::LV2ManifestTurtle(*plug, argv[2], argv[3])) &&
-                  WriteFile(dir + "/" + argv[3], iplug::LV2PluginTurtle(*plug));
+                  WriteFile(dir + "/" + argv[3], iplug::LV2PluginTurtle(*plug, iplug::GetLV2Description()));
   return ok ? 0 : 1;
 }

@@ -12,6 +12,7 @@ constexpr const char* kPrefixes =
   "@prefix foaf:  <http://xmlns.com/foaf/0.1/> .\n"
   "@prefix lv2:   <http://lv2plug.in/ns/lv2core#> .\n"
   "@prefix opts:  <http://lv2plug.in/ns/ext/options#> .\n"
+  "@prefix pg:    <http://lv2plug.in/ns/ext/port-groups#> .\n"
   "@prefix bufsz: <http://lv2plug.in/ns/ext/buf-size#> .\n"
   "@prefix pprop: <http://lv2plug.in/ns/ext/port-props#> .\n"
   "@prefix rdf:   <http://www.w3.org/1999/02/22-rdf-syntax-ns#> .\n"
@@ -24,12 +25,38 @@ struct KnownUnit
 {
   const char* label;
   const char* unit;
+  bool logarithmic; // hosts draw the control on a log scale (we hear frequencies by ratio)
 };
 
 // labels LV2 has a unit for; any other label becomes a unit of its own
 constexpr KnownUnit kKnownUnits[] = {
-  {"dB", "units:db"}, {"Hz", "units:hz"}, {"kHz", "units:khz"}, {"ms", "units:ms"}, {"s", "units:s"}, {"%", "units:pc"},
+  {"dB", "units:db", false}, {"Hz", "units:hz", true},  {"kHz", "units:khz", true},
+  {"ms", "units:ms", false}, {"s", "units:s", false},   {"%", "units:pc", false},
 };
+
+// One channel group per direction for the channel counts LV2 names, each channel with its role.
+struct ChannelGroup
+{
+  int count;
+  const char* groupClass;
+  const char* designations[2];
+};
+
+constexpr ChannelGroup kChannelGroups[] = {
+  {1, "pg:MonoGroup", {"pg:center", nullptr}},
+  {2, "pg:StereoGroup", {"pg:left", "pg:right"}},
+};
+
+const ChannelGroup* FindChannelGroup(int count)
+{
+  for (const ChannelGroup& g : kChannelGroups)
+    if (g.count == count)
+      return &g;
+  return nullptr;
+}
+
+// group URIs hang off the variant's own; their symbols stay clear of the port symbols
+std::string GroupURI(const LV2Variant& variant, bool input) { return variant.uri + (input ? "#main_in" : "#main_out"); }
 
 // Turtle's double literal needs a point or an exponent
 std::string Number(double v)
@@ -54,18 +81,34 @@ std::string Quoted(const std::string& text)
   return out + "\"";
 }
 
+const KnownUnit* FindKnownUnit(const IParam& param)
+{
+  const std::string label = param.Label();
+  for (const KnownUnit& u : kKnownUnits)
+    if (label == u.label)
+      return &u;
+  return nullptr;
+}
+
 std::string UnitOf(const IParam& param)
 {
   const std::string label = param.Label();
   if (label.empty())
     return "";
-  for (const KnownUnit& u : kKnownUnits)
-    if (label == u.label)
-      return u.unit;
+  if (const KnownUnit* known = FindKnownUnit(param))
+    return known->unit;
   char render[64];
   std::snprintf(render, sizeof(render), "%%.%df %s", param.GetPrecision(), param.Label());
   return "[ a units:Unit ; rdfs:label " + Quoted(label) + " ; units:symbol " + Quoted(label) +
          " ; units:render " + Quoted(render) + " ]";
+}
+
+// a log scale needs a positive range; an exponential parameter curve asks for one whatever the unit
+bool IsLogarithmic(const IParam& param)
+{
+  const KnownUnit* unit = FindKnownUnit(param);
+  const bool wanted = (unit && unit->logarithmic) || param.GetShape().DisplayCurve() == eCurveLog;
+  return wanted && param.GetMin() > 0.0;
 }
 
 bool IsInteger(const IParam& p) { return p.GetKind() == eKindBool || p.GetKind() == eKindInt || p.GetKind() == eKindEnum; }
@@ -88,6 +131,8 @@ void ControlBody(const IParam& param, std::string& out)
     addProp("lv2:toggled");
   if (param.DisplayTextCount() > 0)
     addProp("lv2:enumeration");
+  if (IsLogarithmic(param))
+    addProp("pprop:logarithmic");
   if (!props.empty())
     out += "\t\tlv2:portProperty " + props + " ;\n";
 
@@ -112,12 +157,22 @@ constexpr const char* PortClasses(ELV2PortKind kind)
   return "lv2:InputPort , lv2:ControlPort";
 }
 
-void PortBody(const IPlugLV2& plug, const LV2Port& port, std::string& out)
+void AudioPortBody(const LV2Variant& variant, const LV2Port& port, std::string& out)
+{
+  const bool input = port.kind == ELV2PortKind::eAudioIn;
+  const ChannelGroup* group = FindChannelGroup(input ? variant.nInputs : variant.nOutputs);
+  if (!group || port.channel < 0 || port.channel >= group->count)
+    return;
+  out += "\t\tpg:group <" + GroupURI(variant, input) + "> ;\n";
+  out += std::string("\t\tlv2:designation ") + group->designations[port.channel] + " ;\n";
+}
+
+void PortBody(const IPlugLV2& plug, const LV2Variant& variant, const LV2Port& port, std::string& out)
 {
   switch (port.kind)
   {
     case ELV2PortKind::eAudioIn:
-    case ELV2PortKind::eAudioOut: break;
+    case ELV2PortKind::eAudioOut: AudioPortBody(variant, port, out); break;
     case ELV2PortKind::eControl: ControlBody(*plug.GetParam(port.paramIdx), out); break;
     case ELV2PortKind::eLatency:
       out += "\t\tlv2:designation lv2:latency ;\n"
@@ -135,12 +190,44 @@ void PortBody(const IPlugLV2& plug, const LV2Port& port, std::string& out)
   }
 }
 
-void PluginBlock(const IPlugLV2& plug, const LV2Variant& variant, std::string& out)
+// the main input and output groups, the output taking its channels from the input
+void GroupBlocks(const LV2Variant& variant, std::string& out)
 {
+  for (const bool input : {true, false})
+  {
+    const ChannelGroup* group = FindChannelGroup(input ? variant.nInputs : variant.nOutputs);
+    if (!group)
+      continue;
+    out += "\n<" + GroupURI(variant, input) + ">\n";
+    out += std::string("\ta ") + group->groupClass + (input ? " , pg:InputGroup ;\n" : " , pg:OutputGroup ;\n");
+    out += input ? "\tlv2:symbol \"main_in\" ;\n\trdfs:label \"Input\" .\n"
+                 : "\tlv2:symbol \"main_out\" ;\n\trdfs:label \"Output\" ;\n";
+    if (!input)
+      out += FindChannelGroup(variant.nInputs) ? "\tpg:source <" + GroupURI(variant, true) + "> .\n" : "\t.\n";
+  }
+}
+
+void DescriptionLines(const LV2Variant& variant, const LV2Description& description, std::string& out)
+{
+  if (description.license)
+    out += std::string("\tdoap:license <") + description.license + "> ;\n";
+  if (description.comment)
+    out += "\trdfs:comment " + Quoted(description.comment) + " ;\n";
+  if (FindChannelGroup(variant.nInputs))
+    out += "\tpg:mainInput <" + GroupURI(variant, true) + "> ;\n";
+  if (FindChannelGroup(variant.nOutputs))
+    out += "\tpg:mainOutput <" + GroupURI(variant, false) + "> ;\n";
+}
+
+void PluginBlock(const IPlugLV2& plug, const LV2Variant& variant, const LV2Description& description, std::string& out)
+{
+  const std::string classes =
+    std::string(description.pluginClass) == "lv2:Plugin" ? "lv2:Plugin" : "lv2:Plugin , " + std::string(description.pluginClass);
   out += "\n<" + variant.uri + ">\n"
-         "\ta lv2:Plugin ;\n"
+         "\ta " + classes + " ;\n"
          "\tdoap:name " + Quoted(variant.name) + " ;\n"
          "\tdoap:maintainer [ foaf:name " + Quoted(plug.GetMakerName()) + " ] ;\n";
+  DescriptionLines(variant, description, out);
   const int32_t version = plug.GetPluginVersion(false);
   out += "\tlv2:minorVersion " + std::to_string(VersionMinor(version)) + " ;\n";
   out += "\tlv2:microVersion " + std::to_string(VersionBugfix(version)) + " ;\n";
@@ -156,10 +243,11 @@ void PluginBlock(const IPlugLV2& plug, const LV2Variant& variant, std::string& o
     out += "\t\tlv2:index " + std::to_string(i) + " ;\n";
     out += "\t\tlv2:symbol " + Quoted(ports[i].symbol) + " ;\n";
     out += "\t\tlv2:name " + Quoted(ports[i].name) + " ;\n";
-    PortBody(plug, ports[i], out);
+    PortBody(plug, variant, ports[i], out);
   }
   out += ports.empty() ? "" : "\t] ";
   out += ".\n";
+  GroupBlocks(variant, out);
 }
 
 } // namespace
@@ -178,11 +266,11 @@ std::string LV2ManifestTurtle(const IPlugLV2& plug, const std::string& binaryNam
   return out;
 }
 
-std::string LV2PluginTurtle(const IPlugLV2& plug)
+std::string LV2PluginTurtle(const IPlugLV2& plug, const LV2Description& description)
 {
   std::string out = kPrefixes;
   for (const LV2Variant& v : LV2Variants(plug, plug))
-    PluginBlock(plug, v, out);
+    PluginBlock(plug, v, description, out);
   return out;
 }
 
