@@ -1,13 +1,10 @@
 #pragma once
 // TALVEN: a five-band equaliser with a drive stage, by Brasswick.
-#include "IBandFilter.h"
-#include "IHalfbandDecimator.h"
-#include "IHalfbandFir.h"
-#include "IParamSmoother.h"
+#include "EngineTargets.h"
 #include "IPlugBinding.h"
 #include "IPlugConfig.h"
 #include "IPlugParameter.h"
-#include "TALVEN_Engine.h"
+#include "IEngine.h"
 #include "TALVEN_Params.h"
 
 namespace talven {
@@ -41,7 +38,8 @@ public:
   bool SaveState(iplug::IDataChunk& chunk) const override;
   // [host thread] returns the position after the state, or -1
   int LoadState(const iplug::IDataChunk& chunk, int startPos) override;
-  // [audio thread] or initialisation: clears the half-band lines, snaps the smoothers
+  // [audio thread] or initialisation: prepares the engine for the rate and block size, clears its
+  // half-band lines, snaps its smoothers
   void ResetProcessing() override;
   // [audio thread]
   void ProcessAudio(double** inputs, double** outputs, int nFrames) override;
@@ -53,56 +51,14 @@ protected:
   int StateParamBlockPosition() const override;
 
 private:
-  enum ESmoother
-  {
-    kSmLowGain = 0,
-    kSmLowFreq,
-    kSmLowMidFreq,
-    kSmLowMidGain,
-    kSmLowMidQ,
-    kSmMidGain,
-    kSmMidFreq,
-    kSmMidQ,
-    kSmHighMidGain,
-    kSmHighMidFreq,
-    kSmHighMidQ,
-    kSmHighGain,
-    kSmHighFreq,
-    kSmTrim,
-    kNumSmoothers
-  };
-  struct PeakSmootherIndices
-  {
-    int gain, q, frequency;
-  };
-  static constexpr PeakSmootherIndices kPeakSmoothers[kNumPeakBands] = {
-    {kSmLowMidGain, kSmLowMidQ, kSmLowMidFreq},
-    {kSmMidGain, kSmMidQ, kSmMidFreq},
-    {kSmHighMidGain, kSmHighMidQ, kSmHighMidFreq},
-  };
-
   TALVEN(const iplug::IPluginConfig& config, const iplug::InstanceInfo& info);
   void DefineParameters();
   // the make-graphics and layout functions of the editor (TALVEN_Editor.cpp)
   void RegisterEditorFunctions();
-  void InitEngine();
-  void UpdateSmootherCoefficients();
-  void UpdateShelfFilters();
-  void UpdatePeakFilters();
-  void PassThrough(double** inputs, double** outputs, int nFrames);
-  double Drive(int channel, double x, double g, int stageCount);
-  double BandStage(int channel, double driven);
-  void ReportLatency(int latency);
+  int ProcessingChannels() const;
 
   EngineTargets mTargets;
-
-  IParamSmoother mSmoothers[kNumSmoothers];
-  IBandFilter mBandFilters[kNumBands][kNumEngineChannels];
-  IHalfbandFir mUpsamplers[kNumEngineChannels];
-  IHalfbandFir mDownsamplers[kNumEngineChannels];
-  IHalfbandDecimator mDecimators[kNumEngineChannels];
-  double mDC = 0.0;
-  double mSmootherRate = 0.0; // sample rate the smoother coefficients were computed for
+  IEngine mEngine{mTargets};
 };
 
 } // namespace talven

@@ -6,6 +6,7 @@
 
 #include "AllocationCounter.h"
 #include "PluginRig.h"
+#include "IScalarEngine.h"
 #include "TALVEN.h"
 
 using namespace talven;
@@ -109,11 +110,11 @@ TEST(TalvenChangeHook, StoresTheDerivedTargets)
     {kParamDrive, 0, &t.driveGain, 0.063095734},
     {kParamDrive, 24, &t.driveGain, 15.848931925},
     {kParamDrive, -24, &t.driveGain, 0.000251189},
-    {kParamHighFreq, 25, &t.highFrequency, 30000},
-    {kParamHighMidFreq, 16, &t.peak[2].frequency, 16000},
-    {kParamLowMidQ, 0.7, &t.peak[0].q, 0.233333333},
-    {kParamLowFreq, 110, &t.lowFrequency, 22},
-    {kParamMidQ, 5, &t.peak[1].q, 1.666666667},
+    {kParamHighFreq, 25, &t.band[kBandHighShelf].frequency, 30000},
+    {kParamHighMidFreq, 16, &t.band[kBandHighMid].frequency, 16000},
+    {kParamLowMidQ, 0.7, &t.band[kBandLowMid].q, 0.233333333},
+    {kParamLowFreq, 110, &t.band[kBandLowShelf].frequency, 22},
+    {kParamMidQ, 5, &t.band[kBandMid].q, 1.666666667},
   };
   for (const Case& c : cases)
   {
@@ -369,3 +370,42 @@ INSTANTIATE_TEST_SUITE_P(HostRates, TalvenRobustness,
                          ::testing::Values(8000.0, 11025.0, 22050.0, 32000.0, 44100.0, 48000.0, 88200.0, 96000.0,
                                            192000.0, 384000.0),
                          [](const auto& info) { return std::to_string(static_cast<int>(info.param)); });
+
+// The plug-in's render through the processing frame against the scalar reference
+// engine fed the same samples and the same automation.
+TEST(TalvenChain, RenderMatchesTheScalarEngine)
+{
+  for (int oversampling : {0, 1})
+  {
+    Rig rig(44100.0, 2, 512);
+    IScalarEngine reference(rig.plug().Targets());
+    reference.Prepare(44100.0, 512);
+    rig.Set(kParamOversampling, oversampling);
+    rig.Set(kParamDrive, 18);
+    rig.Set(kParamLowMidGain, 9);
+    rig.plug().ResetProcessing();
+    reference.Reset();
+
+    Signal in = Noise(8192, 1.0, 11);
+    Signal out(2, std::vector<float>(in[0].size()));
+    std::vector<std::vector<double>> ref(2, std::vector<double>(in[0].size()));
+    const int blocks[] = {512, 1, 100, 333};
+    for (int pos = 0, b = 0; pos < 8192; ++b)
+    {
+      const int n = std::min(blocks[b % 4], 8192 - pos);
+      rig.Set(kParamHighGain, -12 + b % 25);
+      rig.Run(in, out, pos, n);
+      double inBuf[2][512], outBuf[2][512];
+      for (size_t c = 0; c < 2; ++c)
+        for (int i = 0; i < n; ++i)
+          inBuf[c][i] = in[c][size_t(pos + i)];
+      const double* inPtrs[2] = {inBuf[0], inBuf[1]};
+      double* outPtrs[2] = {outBuf[0], outBuf[1]};
+      reference.Process(inPtrs, outPtrs, 2, n);
+      for (size_t c = 0; c < 2; ++c)
+        for (int i = 0; i < n; ++i)
+          ASSERT_NEAR(out[c][size_t(pos + i)], static_cast<float>(outBuf[c][i]), 1e-6) << "frame " << pos + i;
+      pos += n;
+    }
+  }
+}

@@ -46,6 +46,13 @@ constexpr double HalfbandDcGain(const std::array<double, N>& oddTaps)
   return sum;
 }
 
+// A symmetric FIR delays by half its length, at its own rate. Both run at twice
+// the base rate: the decimator's delay counts in base samples, and so do the
+// up- and down-sampler's together.
+inline constexpr std::size_t kFirDelay = (kFirTapCount - 1) / 2;                     // doubled-rate samples
+inline constexpr std::size_t kDecimatorBaseDelay = (kDecimatorTapCount - 1) / 2 / 2; // base samples
+inline constexpr std::size_t kFirPairBaseDelay = 2 * kFirDelay / 2;                  // up- and down-sampler
+
 static_assert(kFirTapCount == 129 && kDecimatorTapCount == 65);
 static_assert(HalfbandDcGain(kFirOddTaps) > 0.999994 - 1e-12 && HalfbandDcGain(kFirOddTaps) < 0.999994 + 1e-12);
 static_assert(HalfbandDcGain(kDecimatorOddTaps) > 0.999994 - 1e-12 &&

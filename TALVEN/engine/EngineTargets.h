@@ -16,39 +16,23 @@ enum EBand
   kNumBands
 };
 
-inline constexpr int kNumPeakBands = 3;
-inline constexpr int kLatencyPlain = 16;        // the decimator's delay
-inline constexpr int kLatencyOversampled = 80;  // plus 32 each in the up- and down-sampler
-inline constexpr int kMaxLatencySamples = kLatencyOversampled;
 inline constexpr int kNumEngineChannels = 2;
 
-enum EFilterType
-{
-  kFilterPeak = 4,
-  kFilterLowShelf = 5,
-  kFilterHighShelf = 6
-};
-
-struct PeakBandTargets
+struct BandTargets
 {
   std::atomic<double> gain{0.0};      // dB
   std::atomic<double> frequency{0.0}; // Hz
-  std::atomic<double> q{0.0};         // Q parameter / 3
+  std::atomic<double> q{0.0};         // peaking bands: the Q parameter / 3
   std::atomic<int> engaged{1};
 };
 
 struct EngineTargets
 {
-  std::atomic<double> trim{1.0};          // linear gain
-  std::atomic<double> lowGain{0.0};       // dB
-  std::atomic<double> lowFrequency{0.0};  // Hz, a fifth of the displayed value
-  std::atomic<double> highGain{0.0};      // dB
-  std::atomic<double> highFrequency{0.0}; // Hz
-  std::atomic<double> driveGain{1.0};     // linear gain g of the saturator
-  PeakBandTargets peak[kNumPeakBands];    // low-mid, mid, high-mid
+  std::atomic<double> trim{1.0};      // linear gain
+  std::atomic<double> driveGain{1.0}; // linear gain g of the saturator
+  BandTargets band[kNumBands];
   std::atomic<int> allIn{1};
-  std::atomic<int> shelvesIn{1};
-  std::atomic<int> stageCount{0};
+  std::atomic<int> stageCount{0};     // 0, or 2 with oversampling
   std::atomic<int> latencyValue{0};
 };
 

@@ -1,0 +1,92 @@
+#pragma once
+// The fast engine's sample work, compiled once per instruction set. The state
+// is plain doubles in one layout for every instruction set, so the engine may
+// pick a kernel at Prepare without touching it.
+#include "EngineDefs.h"
+
+namespace talven {
+
+enum class EIsa
+{
+  eAuto = -1, // the widest the processor and system support
+  eSse2 = 0,  // every x86-64
+  eAvx2,      // AVX2 with FMA
+  eAvx512,    // AVX-512 F
+  kCount
+};
+
+inline constexpr int kSegmentFrames = 512;      // frames per pass over the buffers
+inline constexpr int kHistory = 64;             // past values the filters read in front of a segment
+inline constexpr int kBandSkew = 8;             // doubled-rate steps each band runs behind the one before
+inline constexpr int kRingRows = 16;            // > kBandSkew, a power of two
+inline constexpr int kMaxBandLanes = 16;        // bands x channels, in whole vectors of the widest set
+inline constexpr int kRowStride = kMaxBandLanes + 8;
+inline constexpr int kMaxSteps = 2 * kSegmentFrames + (kNumBands - 1) * kBandSkew;
+inline constexpr int kPad = 16; // room for whole vectors past the end
+static_assert(kRingRows > kBandSkew && (kRingRows & (kRingRows - 1)) == 0);
+
+enum ECoefficient
+{
+  kA0 = 0,
+  kA1,
+  kA2,
+  kB1,
+  kB2,
+  kNumCoefficients
+};
+
+struct alignas(64) KernelChannel
+{
+  double x[kHistory + kSegmentFrames + kPad];  // up-sampler line values (input + offsets)
+  double y0[kHistory + kSegmentFrames + kPad]; // down-sampler line values, first of each pair
+  double y1[kHistory + kSegmentFrames + kPad]; // down-sampler line values, second of each pair
+  double d[kSegmentFrames + kPad];             // drive output
+  double e1[kHistory + kSegmentFrames + kPad]; // band stage, first of each pair
+  double e2[kHistory + kSegmentFrames + kPad]; // band stage, second of each pair
+  double trim[kSegmentFrames + kPad];
+};
+
+struct alignas(64) KernelState
+{
+  double coefficients[kNumBands][kNumEngineChannels][kNumCoefficients];
+  double z1[kNumBands][kNumEngineChannels];
+  double z2[kNumBands][kNumEngineChannels];
+  KernelChannel channel[kNumEngineChannels];
+  double bandInput[(kMaxSteps + kPad) * kNumEngineChannels]; // rounded drive output and zero, interleaved
+  double ring[kRingRows][kRowStride];
+};
+
+// One segment of at most kSegmentFrames frames, channels 1 or 2.
+struct KernelSegment
+{
+  const double* in[kNumEngineChannels];
+  double* out[kNumEngineChannels];
+  int channels;
+  int frames;
+  double dc;        // the engine's offset before the segment; the first frame uses -dc
+  double driveGain; // g
+  bool oversampled;
+};
+
+struct KernelOps
+{
+  const char* name;
+  // [audio thread] no allocation, no locks, no system calls
+  void (*process)(KernelState& state, const KernelSegment& segment);
+  // n values, any n: the vectorised tanh and saturation curve, for tests and benchmarks
+  void (*tanh)(const double* in, double* out, int n);
+  void (*shape)(const double* in, double* out, int n);
+};
+
+extern const KernelOps kKernelSse2;
+extern const KernelOps kKernelAvx2;
+extern const KernelOps kKernelAvx512;
+
+// whether this processor and system run the set
+bool IsaSupported(EIsa isa);
+// the widest supported set
+EIsa BestIsa();
+// the kernel of a supported set, else null
+const KernelOps* KernelFor(EIsa isa);
+
+} // namespace talven

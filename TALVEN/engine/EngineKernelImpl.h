@@ -1,0 +1,441 @@
+#pragma once
+// The kernel, written once against a vector traits type T and instantiated in
+// one file per instruction set (EngineKernel_<set>.cpp), each compiled with its
+// own flags. Everything here is a template on T or constant data, so no code
+// compiled for a wider set can stand in for a narrower set's at link time.
+//
+// Layout of the work, per segment:
+// - drive: a pure function of each sample without oversampling; with it, the
+//   up- and down-sampler are polyphase FIRs over the base-rate samples (the
+//   inserted zeros are never multiplied) folded by their symmetry. Vectorised
+//   over time.
+// - bands: each band filter is a recursion, but the five run one behind the
+//   other. Lanes hold (band, channel) pairs and band k runs kBandSkew doubled-
+//   rate steps behind band k - 1, reading that band's output from a small ring
+//   of rows, so the bands of one step are independent and fill the vector.
+// - decimation and trim: vectorised over time.
+#include <cfloat>
+#include <cstring>
+
+#include "EngineKernel.h"
+
+namespace talven::kernel {
+
+inline constexpr double kLog2e = 1.4426950408889634;
+inline constexpr double kLn2Hi = 6.93147180369123816490e-01; // trailing zeros: n * kLn2Hi is exact
+inline constexpr double kLn2Lo = 1.90821492927058770002e-10;
+inline constexpr double kRoundMagic = 6755399441055744.0; // 1.5 * 2^52: adding it rounds to an integer
+// Past this tanh(x/2) is 1 in double precision, and expm1 stays far from overflow.
+inline constexpr double kSaturation = 39.0;
+inline constexpr double kInvFactorial[] = {1.0 / 2,        1.0 / 6,         1.0 / 24,       1.0 / 120,
+                                           1.0 / 720,      1.0 / 5040,      1.0 / 40320,    1.0 / 362880,
+                                           1.0 / 3628800,  1.0 / 39916800};
+
+// The half-band filters' offsets: each flips before every doubled-rate step,
+// so the first step of a frame always adds -offset and the second +offset.
+inline constexpr double kFirOffsetFirst = -kAntiDenormalOffset;
+inline constexpr double kFirOffsetSecond = kAntiDenormalOffset;
+
+// The tap tables as plain arrays: the kernel calls no inline library code, which
+// the linker could otherwise share between the instruction-set files.
+template <std::size_t N>
+struct TapArray
+{
+  double v[N];
+};
+
+template <std::size_t N>
+consteval TapArray<N> ToTapArray(const std::array<double, N>& taps)
+{
+  TapArray<N> t{};
+  for (std::size_t i = 0; i < N; ++i)
+    t.v[i] = taps[i];
+  return t;
+}
+
+inline constexpr TapArray<kFirOddTaps.size()> kFirTaps = ToTapArray(kFirOddTaps);
+inline constexpr TapArray<kDecimatorOddTaps.size()> kDecimatorTaps = ToTapArray(kDecimatorOddTaps);
+
+consteval double SumOf(const std::array<double, 32>& taps)
+{
+  double sum = 0.0;
+  for (double t : taps)
+    sum += t;
+  return sum;
+}
+
+// What the offsets in the up-sampler's zero slots and centre add to its two outputs.
+inline constexpr double kUpFirstBias = kFirOffsetSecond * 2.0 * SumOf(kFirOddTaps) - kFirOffsetFirst;
+inline constexpr double kUpSecondBias = kHalfbandCentreTap * kFirOffsetSecond - kFirOffsetSecond;
+
+// expm1(t) for t in [0, kSaturation]: t = n ln2 + r with |r| <= ln2 / 2.
+template <class T>
+inline typename T::V ExpM1NonNegative(typename T::V t)
+{
+  using V = typename T::V;
+  const V k = T::Fma(t, T::Set1(kLog2e), T::Set1(kRoundMagic));
+  const V n = T::Sub(k, T::Set1(kRoundMagic));
+  V r = T::Fnma(n, T::Set1(kLn2Hi), t);
+  r = T::Fnma(n, T::Set1(kLn2Lo), r);
+  constexpr int kTerms = static_cast<int>(sizeof(kInvFactorial) / sizeof(double));
+  V p = T::Set1(kInvFactorial[kTerms - 1]);
+  for (int i = kTerms - 2; i >= 0; --i)
+    p = T::Fma(p, r, T::Set1(kInvFactorial[i]));
+  p = T::Fma(T::Mul(r, r), p, r); // expm1(r)
+  const V scale = T::Pow2(k);
+  return T::Fma(scale, p, T::Sub(scale, T::Set1(1.0)));
+}
+
+// tanh(u) = expm1(2|u|) / (expm1(2|u|) + 2), sign restored: odd, exact near 0,
+// exactly +-1 once expm1 swamps the 2. NaN stays NaN.
+template <class T>
+inline typename T::V Tanh(typename T::V u)
+{
+  const auto a = T::Abs(u);
+  const auto em = ExpM1NonNegative<T>(T::MinKeepNaN(T::Set1(kSaturation), T::Add(a, a)));
+  return T::CopySign(T::Div(em, T::Add(em, T::Set1(2.0))), u);
+}
+
+// tanh(u) + 1e-6 tanh(u^2) + 1e-3 tanh(u^3), the three quotients over one reciprocal.
+template <class T>
+inline typename T::V Shape(typename T::V u)
+{
+  using V = typename T::V;
+  const V a = T::Abs(u);
+  const V a2 = T::Mul(a, a);
+  const V a3 = T::Mul(a2, a);
+  const V limit = T::Set1(kSaturation);
+  const V e1 = ExpM1NonNegative<T>(T::MinKeepNaN(limit, T::Add(a, a)));
+  const V e2 = ExpM1NonNegative<T>(T::MinKeepNaN(limit, T::Add(a2, a2)));
+  const V e3 = ExpM1NonNegative<T>(T::MinKeepNaN(limit, T::Add(a3, a3)));
+  const V two = T::Set1(2.0);
+  const V d1 = T::Add(e1, two);
+  const V d2 = T::Add(e2, two);
+  const V d3 = T::Add(e3, two);
+  const V d12 = T::Mul(d1, d2);
+  const V inv = T::Recip(T::Mul(d12, d3));
+  const V inv12 = T::Mul(inv, d3);
+  const V odd = T::Fma(T::Set1(0.001), T::Mul(e3, T::Mul(inv, d12)), T::Mul(T::Mul(e1, d2), inv12));
+  return T::Fma(T::Set1(0.000001), T::Mul(T::Mul(e2, d1), inv12), T::CopySign(odd, u));
+}
+
+// n values through a vector function, the tail through a padded vector.
+template <class T, typename T::V (*F)(typename T::V)>
+void MapValues(const double* in, double* out, int n)
+{
+  constexpr int W = T::kWidth;
+  int i = 0;
+  for (; i + W <= n; i += W)
+    T::Store(out + i, F(T::Load(in + i)));
+  if (i < n)
+  {
+    double tail[W] = {};
+    for (int j = 0; i + j < n; ++j)
+      tail[j] = in[i + j];
+    T::Store(tail, F(T::Load(tail)));
+    for (int j = 0; i + j < n; ++j)
+      out[i + j] = tail[j];
+  }
+}
+
+// Folded half-band FIR: sum over k of taps[k] * (p[-k] + q[k]), four partial sums.
+template <class T, std::size_t N>
+inline typename T::V FoldedFir(const TapArray<N>& taps, const double* p, const double* q)
+{
+  using V = typename T::V;
+  V sums[4] = {T::Zero(), T::Zero(), T::Zero(), T::Zero()};
+  for (std::size_t k = 0; k < N; ++k)
+  {
+    const std::ptrdiff_t d = static_cast<std::ptrdiff_t>(k);
+    sums[k % 4] = T::Fma(T::Set1(taps.v[k]), T::Add(T::Load(p - d), T::Load(q + d)), sums[k % 4]);
+  }
+  return T::Add(T::Add(sums[0], sums[1]), T::Add(sums[2], sums[3]));
+}
+
+// The frame's alternating offset, for a vector starting at an even frame.
+template <class T>
+inline typename T::V DcVector(double dcBefore)
+{
+  alignas(64) double lanes[T::kWidth];
+  for (int i = 0; i < T::kWidth; ++i)
+    lanes[i] = (i % 2 == 0) ? -dcBefore : dcBefore;
+  return T::Load(lanes);
+}
+
+template <class T>
+void DrivePlain(KernelChannel& ch, const double* in, const KernelSegment& seg)
+{
+  using V = typename T::V;
+  const V dc = DcVector<T>(seg.dc);
+  const V g = T::Set1(seg.driveGain);
+  const V invG = T::Set1(1.0 / seg.driveGain);
+  for (int n = 0; n < seg.frames; n += T::kWidth)
+  {
+    const V x = T::Add(T::Load(in + n), dc);
+    T::Store(ch.d + n, T::Mul(Shape<T>(T::Mul(g, x)), invG));
+  }
+}
+
+template <class T>
+void DriveOversampled(KernelChannel& ch, const double* in, const KernelSegment& seg)
+{
+  using V = typename T::V;
+  constexpr int H = kHistory;
+  constexpr std::ptrdiff_t kCentre = static_cast<std::ptrdiff_t>(kFirDelay / 2); // base samples
+  const V dc = DcVector<T>(seg.dc);
+  const V first = T::Set1(kFirOffsetFirst);
+  const V second = T::Set1(kFirOffsetSecond);
+  const V g2 = T::Set1(kOversampledDriveScale * seg.driveGain);
+  const V invG = T::Set1(1.0 / seg.driveGain);
+  const V centreTap = T::Set1(kHalfbandCentreTap);
+  const int frames = seg.frames;
+
+  for (int n = 0; n < frames; n += T::kWidth)
+    T::Store(ch.x + H + n, T::Add(T::Add(T::Load(in + n), dc), first));
+
+  // Up-sampler: the first output of a frame meets only the centre tap among the
+  // input samples, the second meets every odd distance and no input at the centre.
+  for (int n = 0; n < frames; n += T::kWidth)
+  {
+    const double* x = ch.x + H + n;
+    const V u0 = T::Fma(centreTap, T::Load(x - kCentre), T::Set1(kUpFirstBias));
+    const V u1 = T::Add(FoldedFir<T>(kFirTaps, x - kCentre, x - (kCentre - 1)), T::Set1(kUpSecondBias));
+    T::Store(ch.y0 + H + n, T::Add(T::Mul(Shape<T>(T::Mul(g2, u0)), invG), first));
+    T::Store(ch.y1 + H + n, T::Add(T::Mul(Shape<T>(T::Mul(g2, u1)), invG), second));
+  }
+
+  // Down-sampler, first output of each frame only (the second is never used).
+  for (int n = 0; n < frames; n += T::kWidth)
+  {
+    const double* y0 = ch.y0 + H + n;
+    const double* y1 = ch.y1 + H + n;
+    const V sum = T::Fma(centreTap, T::Load(y0 - kCentre), FoldedFir<T>(kFirTaps, y1 - kCentre - 1, y1 - kCentre));
+    T::Store(ch.d + n, T::Sub(sum, first));
+  }
+
+  double* lines[] = {ch.x, ch.y0, ch.y1};
+  for (double* line : lines)
+    std::memmove(line, line + frames, sizeof(double) * H);
+}
+
+// Interleaves the rounded drive output with the inserted zeros; returns false
+// when a value is not finite.
+template <class T, int C>
+bool FillBandInput(KernelState& s, int frames)
+{
+  bool finite = true;
+  double* p = s.bandInput;
+  for (int n = 0; n < frames; ++n)
+  {
+    for (int c = 0; c < C; ++c)
+    {
+      const double v = static_cast<float>(s.channel[c].d[n]);
+      finite &= (v - v) == 0.0;
+      p[c] = v;
+      p[C + c] = 0.0;
+    }
+    p += 2 * C;
+  }
+  for (int i = 0; i < (kNumBands - 1) * kBandSkew * C + kPad; ++i)
+    p[i] = 0.0;
+  return finite;
+}
+
+template <class T, int C>
+struct BandLanes
+{
+  using V = typename T::V;
+  using M = typename T::M;
+  static constexpr int kLanes = kNumBands * C;
+  static constexpr int kVectors = (kLanes + T::kWidth - 1) / T::kWidth;
+  static constexpr int kLastBandColumn = C + (kNumBands - 1) * C; // in a ring row
+  static_assert(kVectors * T::kWidth <= kMaxBandLanes);
+
+  V coef[kNumCoefficients][kVectors];
+  V z1[kVectors], z2[kVectors];
+  V start[kVectors], end[kVectors]; // the steps each lane is active in
+
+  static int Band(int lane) { return lane / C; }
+
+  void Load(const KernelState& s, int steps)
+  {
+    alignas(64) double lanes[kNumCoefficients + 4][kVectors * T::kWidth];
+    for (int l = 0; l < kVectors * T::kWidth; ++l)
+    {
+      const bool used = l < kLanes;
+      const int b = used ? Band(l) : 0, c = used ? l % C : 0;
+      for (int j = 0; j < kNumCoefficients; ++j)
+        lanes[j][l] = used ? s.coefficients[b][c][j] : 0.0;
+      lanes[kNumCoefficients][l] = used ? s.z1[b][c] : 0.0;
+      lanes[kNumCoefficients + 1][l] = used ? s.z2[b][c] : 0.0;
+      lanes[kNumCoefficients + 2][l] = b * kBandSkew;
+      lanes[kNumCoefficients + 3][l] = used ? b * kBandSkew + steps : -1.0;
+    }
+    for (int v = 0; v < kVectors; ++v)
+    {
+      for (int j = 0; j < kNumCoefficients; ++j)
+        coef[j][v] = T::Load(lanes[j] + v * T::kWidth);
+      z1[v] = T::Load(lanes[kNumCoefficients] + v * T::kWidth);
+      z2[v] = T::Load(lanes[kNumCoefficients + 1] + v * T::kWidth);
+      start[v] = T::Load(lanes[kNumCoefficients + 2] + v * T::kWidth);
+      end[v] = T::Load(lanes[kNumCoefficients + 3] + v * T::kWidth);
+    }
+  }
+
+  void Save(KernelState& s) const
+  {
+    alignas(64) double lanes[2][kVectors * T::kWidth];
+    for (int v = 0; v < kVectors; ++v)
+    {
+      T::Store(lanes[0] + v * T::kWidth, z1[v]);
+      T::Store(lanes[1] + v * T::kWidth, z2[v]);
+    }
+    for (int l = 0; l < kLanes; ++l)
+    {
+      s.z1[Band(l)][l % C] = lanes[0][l];
+      s.z2[Band(l)][l % C] = lanes[1][l];
+    }
+  }
+
+  // One doubled-rate step of every lane. A lane outside its active steps keeps
+  // its state; a state that is no longer finite starts again from zero, as a
+  // single filter does.
+  template <bool kMasked, bool kChecked>
+  inline void Step(int step, const double* input, const double* rowIn, double* rowOut)
+  {
+    for (int v = 0; v < kVectors; ++v)
+    {
+      V x = T::Load(rowIn + v * T::kWidth);
+      if (v == 0)
+        x = T::template InsertLow<C>(x, input);
+      const V out = T::Fma(x, coef[kA0][v], z1[v]);
+      V nz1 = T::Fnma(coef[kB1][v], out, T::Fma(x, coef[kA1][v], z2[v]));
+      V nz2 = T::Fnma(coef[kB2][v], out, T::Mul(x, coef[kA2][v]));
+      if constexpr (kChecked)
+      {
+        const M finite = T::Finite(T::Add(nz1, nz2));
+        nz1 = T::Select(finite, nz1, T::Zero());
+        nz2 = T::Select(finite, nz2, T::Zero());
+      }
+      if constexpr (kMasked)
+      {
+        const V s = T::Set1(static_cast<double>(step));
+        const M active = T::And(T::CmpLe(start[v], s), T::CmpLt(s, end[v]));
+        nz1 = T::Select(active, nz1, z1[v]);
+        nz2 = T::Select(active, nz2, z2[v]);
+      }
+      z1[v] = nz1;
+      z2[v] = nz2;
+      T::Store(rowOut + C + v * T::kWidth, T::RoundToFloat(out));
+    }
+  }
+};
+
+template <class T, int C, bool kChecked>
+void RunBands(KernelState& s, int frames)
+{
+  using Lanes = BandLanes<T, C>;
+  constexpr int kFill = (kNumBands - 1) * kBandSkew;
+  const int steps = 2 * frames;
+  const int total = steps + kFill;
+  Lanes lanes;
+  lanes.Load(s, steps);
+
+  auto row = [&s](int step) { return s.ring[step & (kRingRows - 1)]; };
+  auto collect = [&s, steps](const double* r, int m) {
+    if (m < 0 || m >= steps)
+      return;
+    for (int c = 0; c < C; ++c)
+    {
+      double* e = (m & 1) ? s.channel[c].e2 : s.channel[c].e1;
+      e[kHistory + (m >> 1)] = r[Lanes::kLastBandColumn + c];
+    }
+  };
+  auto masked = [&](int step) {
+    collect(row(step), step - kRingRows - kFill);
+    lanes.template Step<true, kChecked>(step, s.bandInput + step * C, row(step - kBandSkew), row(step));
+  };
+
+  const int fullFrom = kFill < total ? kFill : total;
+  const int fullTo = steps > fullFrom ? steps : fullFrom;
+  for (int step = 0; step < fullFrom; ++step)
+    masked(step);
+  for (int step = fullFrom; step < fullTo; ++step)
+  {
+    collect(row(step), step - kRingRows - kFill);
+    lanes.template Step<false, kChecked>(step, s.bandInput + step * C, row(step - kBandSkew), row(step));
+  }
+  for (int step = fullTo; step < total; ++step)
+    masked(step);
+  for (int step = total - kRingRows > 0 ? total - kRingRows : 0; step < total; ++step)
+    collect(row(step), step - kFill);
+  lanes.Save(s);
+}
+
+template <class T>
+void DecimateAndTrim(KernelChannel& ch, double* out, const KernelSegment& seg)
+{
+  using V = typename T::V;
+  constexpr std::ptrdiff_t kCentre = static_cast<std::ptrdiff_t>(kDecimatorBaseDelay);
+  const V dc = DcVector<T>(seg.dc);
+  const V centreTap = T::Set1(kHalfbandCentreTap);
+  const V two = T::Set1(2.0);
+  alignas(64) double tail[T::kWidth];
+  for (int n = 0; n < seg.frames; n += T::kWidth)
+  {
+    const double* e1 = ch.e1 + kHistory + n;
+    const double* e2 = ch.e2 + kHistory + n;
+    const V sum = T::Fma(centreTap, T::Load(e1 - kCentre), FoldedFir<T>(kDecimatorTaps, e2 - kCentre - 1, e2 - kCentre));
+    const V y = T::Mul(T::Sub(T::Mul(two, sum), dc), T::Load(ch.trim + n));
+    if (n + T::kWidth <= seg.frames)
+      T::Store(out + n, y);
+    else
+    {
+      T::Store(tail, y);
+      for (int i = 0; n + i < seg.frames; ++i)
+        out[n + i] = tail[i];
+    }
+  }
+  double* lines[] = {ch.e1, ch.e2};
+  for (double* line : lines)
+    std::memmove(line, line + seg.frames, sizeof(double) * kHistory);
+}
+
+template <class T, int C>
+void ProcessChannels(KernelState& s, const KernelSegment& seg)
+{
+  for (int c = 0; c < C; ++c)
+  {
+    KernelChannel& ch = s.channel[c];
+    // the input copied into the padded buffer first: whole vectors, and outputs may alias inputs
+    double* in = ch.d;
+    std::memcpy(in, seg.in[c], sizeof(double) * static_cast<std::size_t>(seg.frames));
+    if (seg.oversampled)
+      DriveOversampled<T>(ch, in, seg);
+    else
+      DrivePlain<T>(ch, in, seg);
+  }
+  if (FillBandInput<T, C>(s, seg.frames))
+    RunBands<T, C, false>(s, seg.frames);
+  else
+    RunBands<T, C, true>(s, seg.frames);
+  for (int c = 0; c < C; ++c)
+    DecimateAndTrim<T>(s.channel[c], seg.out[c], seg);
+}
+
+template <class T>
+void Process(KernelState& s, const KernelSegment& seg)
+{
+  if (seg.channels == 1)
+    ProcessChannels<T, 1>(s, seg);
+  else if (seg.channels == 2)
+    ProcessChannels<T, 2>(s, seg);
+}
+
+template <class T>
+constexpr KernelOps MakeKernelOps(const char* name)
+{
+  return {name, &Process<T>, &MapValues<T, &Tanh<T>>, &MapValues<T, &Shape<T>>};
+}
+
+} // namespace talven::kernel

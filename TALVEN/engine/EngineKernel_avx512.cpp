@@ -1,0 +1,65 @@
+// The kernel for AVX-512 F: eight lanes, the reciprocal from a 14-bit estimate.
+#include <immintrin.h>
+
+#include "EngineKernelImpl.h"
+
+namespace talven {
+
+namespace {
+
+struct Avx512
+{
+  using V = __m512d;
+  using M = __mmask8;
+  static constexpr int kWidth = 8;
+
+  static V Load(const double* p) { return _mm512_loadu_pd(p); }
+  static void Store(double* p, V v) { _mm512_storeu_pd(p, v); }
+  static V Set1(double x) { return _mm512_set1_pd(x); }
+  static V Zero() { return _mm512_setzero_pd(); }
+  static V Add(V a, V b) { return _mm512_add_pd(a, b); }
+  static V Sub(V a, V b) { return _mm512_sub_pd(a, b); }
+  static V Mul(V a, V b) { return _mm512_mul_pd(a, b); }
+  static V Div(V a, V b) { return _mm512_div_pd(a, b); }
+  // two Newton steps from 14 bits: full precision but for the last bit or two
+  static V Recip(V d)
+  {
+    const V one = _mm512_set1_pd(1.0);
+    V r = _mm512_rcp14_pd(d);
+    r = _mm512_fmadd_pd(r, _mm512_fnmadd_pd(d, r, one), r);
+    return _mm512_fmadd_pd(r, _mm512_fnmadd_pd(d, r, one), r);
+  }
+  static V Fma(V a, V b, V c) { return _mm512_fmadd_pd(a, b, c); }
+  static V Fnma(V a, V b, V c) { return _mm512_fnmadd_pd(a, b, c); }
+  static V MinKeepNaN(V limit, V x) { return _mm512_min_pd(limit, x); } // x when either is NaN
+  static V Abs(V v) { return _mm512_abs_pd(v); }
+  static V CopySign(V magnitude, V sign)
+  {
+    const __m512i signBit = _mm512_set1_epi64(static_cast<long long>(0x8000000000000000ull));
+    return _mm512_castsi512_pd(
+      _mm512_or_si512(_mm512_castpd_si512(magnitude), _mm512_and_si512(_mm512_castpd_si512(sign), signBit)));
+  }
+  static V RoundToFloat(V v) { return _mm512_cvtps_pd(_mm512_cvtpd_ps(v)); }
+  // 2^n from n + 1.5 * 2^52, whose low mantissa bits hold n
+  static V Pow2(V k)
+  {
+    const __m512i bits = _mm512_slli_epi64(_mm512_castpd_si512(k), 52);
+    return _mm512_castsi512_pd(_mm512_add_epi64(bits, _mm512_set1_epi64(0x3FF0000000000000ll)));
+  }
+  static M Finite(V v) { return _mm512_cmp_pd_mask(Abs(v), _mm512_set1_pd(DBL_MAX), _CMP_LE_OQ); }
+  static M CmpLe(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_LE_OQ); }
+  static M CmpLt(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_LT_OQ); }
+  static M And(M a, M b) { return static_cast<M>(a & b); }
+  static V Select(M m, V a, V b) { return _mm512_mask_blend_pd(m, b, a); }
+  template <int C>
+  static V InsertLow(V x, const double* p)
+  {
+    return _mm512_mask_loadu_pd(x, static_cast<M>((1 << C) - 1), p);
+  }
+};
+
+} // namespace
+
+const KernelOps kKernelAvx512 = kernel::MakeKernelOps<Avx512>("AVX-512");
+
+} // namespace talven

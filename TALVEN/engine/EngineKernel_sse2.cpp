@@ -1,0 +1,56 @@
+// The kernel for SSE2, which every x86-64 processor has: two lanes, no FMA.
+#include <emmintrin.h>
+
+#include "EngineKernelImpl.h"
+
+namespace talven {
+
+namespace {
+
+struct Sse2
+{
+  using V = __m128d;
+  using M = __m128d;
+  static constexpr int kWidth = 2;
+
+  static V Load(const double* p) { return _mm_loadu_pd(p); }
+  static void Store(double* p, V v) { _mm_storeu_pd(p, v); }
+  static V Set1(double x) { return _mm_set1_pd(x); }
+  static V Zero() { return _mm_setzero_pd(); }
+  static V Add(V a, V b) { return _mm_add_pd(a, b); }
+  static V Sub(V a, V b) { return _mm_sub_pd(a, b); }
+  static V Mul(V a, V b) { return _mm_mul_pd(a, b); }
+  static V Div(V a, V b) { return _mm_div_pd(a, b); }
+  static V Recip(V d) { return _mm_div_pd(_mm_set1_pd(1.0), d); }
+  static V Fma(V a, V b, V c) { return _mm_add_pd(_mm_mul_pd(a, b), c); }
+  static V Fnma(V a, V b, V c) { return _mm_sub_pd(c, _mm_mul_pd(a, b)); }
+  static V MinKeepNaN(V limit, V x) { return _mm_min_pd(limit, x); } // x when either is NaN
+  static V Abs(V v) { return _mm_andnot_pd(_mm_set1_pd(-0.0), v); }
+  static V CopySign(V magnitude, V sign) { return _mm_or_pd(magnitude, _mm_and_pd(sign, _mm_set1_pd(-0.0))); }
+  static V RoundToFloat(V v) { return _mm_cvtps_pd(_mm_cvtpd_ps(v)); }
+  // 2^n from n + 1.5 * 2^52, whose low mantissa bits hold n
+  static V Pow2(V k)
+  {
+    const __m128i bits = _mm_slli_epi64(_mm_castpd_si128(k), 52);
+    return _mm_castsi128_pd(_mm_add_epi64(bits, _mm_set1_epi64x(0x3FF0000000000000ll)));
+  }
+  static M Finite(V v) { return _mm_cmple_pd(Abs(v), _mm_set1_pd(DBL_MAX)); }
+  static M CmpLe(V a, V b) { return _mm_cmple_pd(a, b); }
+  static M CmpLt(V a, V b) { return _mm_cmplt_pd(a, b); }
+  static M And(M a, M b) { return _mm_and_pd(a, b); }
+  static V Select(M m, V a, V b) { return _mm_or_pd(_mm_and_pd(m, a), _mm_andnot_pd(m, b)); }
+  template <int C>
+  static V InsertLow(V x, const double* p)
+  {
+    if constexpr (C == 2)
+      return _mm_loadu_pd(p);
+    else
+      return _mm_move_sd(x, _mm_load_sd(p));
+  }
+};
+
+} // namespace
+
+const KernelOps kKernelSse2 = kernel::MakeKernelOps<Sse2>("SSE2");
+
+} // namespace talven

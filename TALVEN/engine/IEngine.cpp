@@ -1,0 +1,147 @@
+#include "IEngine.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace talven {
+
+IEngine::IEngine(const EngineTargets& targets)
+  : mTargets(targets)
+  , mState(std::make_unique<KernelState>())
+  , mKernel(KernelFor(EIsa::eAuto))
+  , mIsa(BestIsa())
+{
+  // the designers' first settings differ from anything the control produces
+  for (auto& band : mDesigned)
+    for (FilterSetting& s : band)
+      s = {-1, 0.0, 0.0, 0.0};
+  UpdateFilters();
+}
+
+IEngine::~IEngine() = default;
+
+void IEngine::Prepare(double sampleRate, int /*maxFrames*/, EIsa isa)
+{
+  mControl.SetSampleRate(sampleRate);
+  const KernelOps* kernel = KernelFor(isa);
+  mIsa = kernel ? (isa == EIsa::eAuto ? BestIsa() : isa) : BestIsa();
+  mKernel = kernel ? kernel : KernelFor(mIsa);
+}
+
+void IEngine::Reset()
+{
+  for (KernelChannel& ch : mState->channel)
+  {
+    std::fill(std::begin(ch.x), std::end(ch.x), 0.0);
+    std::fill(std::begin(ch.y0), std::end(ch.y0), 0.0);
+    std::fill(std::begin(ch.y1), std::end(ch.y1), 0.0);
+    std::fill(std::begin(ch.e1), std::end(ch.e1), 0.0);
+    std::fill(std::begin(ch.e2), std::end(ch.e2), 0.0);
+  }
+  mControl.Snap(mTargets);
+}
+
+// A setting seen before keeps its coefficients: settled smoothers repeat their
+// values exactly, so most blocks design nothing.
+void IEngine::UpdateFilters()
+{
+  for (int b = 0; b < kNumBands; ++b)
+    for (int c = 0; c < kNumEngineChannels; ++c)
+    {
+      const FilterSetting& s = mSettings[b][c];
+      if (s == mDesigned[b][c])
+        continue;
+      IBandFilter& designer = mDesigners[b][c];
+      designer.SetAll(s.type, s.fc, s.q, s.gain);
+      mDesigned[b][c] = s;
+      const IBandFilter::Coefficients k = designer.GetCoefficients();
+      double* out = mState->coefficients[b][c];
+      out[kA0] = k.a0;
+      out[kA1] = k.a1;
+      out[kA2] = k.a2;
+      out[kB1] = k.b1;
+      out[kB2] = k.b2;
+    }
+}
+
+// The trim smoother advances twice per frame, left then right. Once a step
+// leaves it where it was it has settled for good, and the rest is a fill.
+void IEngine::FillTrim(int frames)
+{
+  IParamSmoother& trim = mControl.Trim();
+  const double target = Load(mTargets.trim);
+  double* left = mState->channel[0].trim;
+  double* right = mState->channel[1].trim;
+  for (int n = 0; n < frames; ++n)
+  {
+    const double before = trim.State();
+    left[n] = trim.Step(target);
+    right[n] = trim.Step(target);
+    if (left[n] == before && right[n] == before)
+    {
+      std::fill(left + n, left + frames, before);
+      std::fill(right + n, right + frames, before);
+      return;
+    }
+  }
+}
+
+void IEngine::ProcessSegment(const double* const* inputs, double* const* outputs, int channels, int frames)
+{
+  FillTrim(frames);
+  KernelSegment segment{};
+  for (int c = 0; c < channels; ++c)
+  {
+    segment.in[c] = inputs[c];
+    segment.out[c] = outputs[c];
+  }
+  segment.channels = channels;
+  segment.frames = frames;
+  segment.dc = mDC;
+  segment.driveGain = Load(mTargets.driveGain);
+  segment.oversampled = Load(mTargets.stageCount) > 0;
+  mKernel->process(*mState, segment);
+  if (frames % 2 != 0)
+    mDC = -mDC;
+}
+
+void IEngine::Process(const double* const* inputs, double* const* outputs, int channels, int frames)
+{
+  channels = std::clamp(channels, 0, kNumEngineChannels);
+  mControl.Update(mTargets, mSettings);
+  UpdateFilters();
+
+  // The all switch is read once per block: a change lands at the next block.
+  if (Load(mTargets.allIn) == 0)
+  {
+    for (int c = 0; c < channels; ++c)
+      if (inputs[c] != outputs[c])
+        std::memmove(outputs[c], inputs[c], sizeof(double) * static_cast<std::size_t>(std::max(frames, 0)));
+    mLatency = 0;
+    return;
+  }
+
+  for (int done = 0; done < frames;)
+  {
+    const int n = std::min(frames - done, kSegmentFrames);
+    const double* in[kNumEngineChannels] = {};
+    double* out[kNumEngineChannels] = {};
+    for (int c = 0; c < channels; ++c)
+    {
+      in[c] = inputs[c] + done;
+      out[c] = outputs[c] + done;
+    }
+    if (channels > 0)
+      ProcessSegment(in, out, channels, n);
+    else
+    {
+      FillTrim(n);
+      if (n % 2 != 0)
+        mDC = -mDC;
+    }
+    done += n;
+  }
+  mLatency = Load(mTargets.latencyValue) * Load(mTargets.allIn);
+}
+
+} // namespace talven
