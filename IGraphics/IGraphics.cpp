@@ -233,10 +233,11 @@ void IGraphics::DrawFrame(const IRectList& rects)
   }
   else
   {
-    IRectList areas = rects;
-    areas.PixelAlign(scale);
-    areas.Optimize();
-    for (const IRect& area : areas)
+    // a kept list: steady frames reuse its storage instead of allocating
+    mDrawAreas = rects;
+    mDrawAreas.PixelAlign(scale);
+    mDrawAreas.Optimize();
+    for (const IRect& area : mDrawAreas)
       DrawArea(area, scale);
   }
   EndFrame();
@@ -244,8 +245,15 @@ void IGraphics::DrawFrame(const IRectList& rects)
 
 void IGraphics::DrawArea(const IRect& area, float scale)
 {
-  int index = 0;
-  ForAllControls([&](IControl& control) { DrawControl(control, index++, area, scale); });
+  // one captured pointer keeps the callable within std::function's inline storage
+  struct Pass
+  {
+    IGraphics& g;
+    const IRect& area;
+    float scale;
+    int index;
+  } pass{*this, area, scale, 0};
+  ForAllControls([&pass](IControl& control) { pass.g.DrawControl(control, pass.index++, pass.area, pass.scale); });
 }
 
 void IGraphics::DrawControl(IControl& control, int index, const IRect& area, float scale)

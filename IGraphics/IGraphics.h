@@ -219,7 +219,7 @@ public:
                                              const char* bundleID);
   virtual void AttachGestureRecognizer(EGestureType type);
 
-  // the backend's image for bytes in memory; ownership passes to the caller
+  // the backend's image for bytes in memory, kept in this context's bitmap cache under (name, scale)
   virtual APIBitmap* LoadAPIBitmap(const char* name, const void* data, int dataSize, int scale) = 0;
   virtual APIBitmap* LoadAPIBitmap(const char* path, int scale, EResourceLocation location, const char* ext) = 0;
   virtual APIBitmap* CreateAPIBitmap(int width, int height, float scale, double drawScale) = 0;
@@ -460,6 +460,7 @@ protected:
   // this context's images, by (name, scale found at): another context's GPU images are
   // no use here. A backend empties it while its renderer is still alive.
   StaticStorage<APIBitmap> mBitmapCache;
+  IRectList mDrawAreas; // DrawFrame's working copy of the dirty areas
 
 private:
   // parameters whose UI gesture this context began and has not ended, so that every

@@ -1,0 +1,13 @@
+#pragma once
+// The few OpenGL 1.1 calls the backend makes itself, kept in their own file so that the
+// system GL header (which brings the platform's window header with it on Windows) stays
+// out of the backend.
+// [ui thread, with the GL context current]
+
+namespace iplug::igraphics::drawinggl {
+
+void Viewport(int width, int height);
+// colour (to transparent), depth and stencil of the bound framebuffer
+void ClearAll();
+
+} // namespace iplug::igraphics::drawinggl

@@ -1,0 +1,22 @@
+#pragma once
+// talven-snapshot's command line: the mode, the output file and the draw scale.
+#include <string>
+
+namespace snapshot {
+
+constexpr float kMinScale = 0.25f;
+constexpr float kMaxScale = 8.f;
+
+struct SnapshotOptions
+{
+  bool card = false;  // the test card instead of the editor
+  std::string out;    // PNG file
+  float scale = 1.f;  // draw scale
+};
+
+inline constexpr char kUsage[] = "usage: talven-snapshot --card -o OUT.png [--scale S]\n";
+
+// false, with the reason in error, for anything that is not a complete, valid command line
+bool ParseSnapshotOptions(int argc, const char* const* argv, SnapshotOptions& options, std::string& error);
+
+} // namespace snapshot
