@@ -258,9 +258,17 @@ void Context::Ellipse(float cx, float cy, float rx, float ry)
 void Context::ClosePath() { mPath->Close(); }
 void Context::PathWinding(EWinding winding) { mPath->SetWinding(winding); }
 
+// An image paint whose image is gone (or never decoded) draws nothing rather than black.
+bool Context::Drawable(const Paint& paint) const
+{
+  return paint.kind != EPaintKind::eImage || mBackend->Texture(paint.image) != 0;
+}
+
 void Context::Fill(EFillRule rule)
 {
   const RenderState& s = State();
+  if (!Drawable(s.fill))
+    return;
   FillGeometry geometry;
   TessellateFill(mPath->Finish(), mBackend->Fringe(), mBackend->Vertices(), geometry);
   const DrawUniforms uniforms = mBackend->PaintUniforms(s.fill, DeviceFromUser(), s.alpha);
@@ -271,6 +279,8 @@ void Context::Fill(EFillRule rule)
 void Context::Stroke()
 {
   const RenderState& s = State();
+  if (!Drawable(s.stroke))
+    return;
   const float widthPx = s.strokeWidth * s.xform.MeanScale() * mDevicePixelRatio;
   if (!(widthPx > 0.f) || !std::isfinite(widthPx))
     return;

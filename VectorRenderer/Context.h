@@ -145,6 +145,7 @@ private:
   Matrix DeviceFromUser() const;
   Point ToDevice(float x, float y) const;
   void ReleaseFramebuffer(Framebuffer& fb);
+  bool Drawable(const Paint& paint) const;
 
   int mFlags;
   unsigned mWindowFramebuffer = 0;

@@ -1,4 +1,5 @@
 // Pixel tests of the vector renderer on Mesa's software OpenGL, no display needed.
+#include "AllocationCounter.h"
 #include "Context.h"
 #include "EglTestContext.h"
 
@@ -193,6 +194,15 @@ TEST_F(VectorRendererTest, BadImageDataFailsWithoutAnImage)
   EXPECT_EQ(mVG->CreateImageRGBA(0, 4, 0, nullptr), 0);
   EXPECT_FALSE(mVG->UpdateImage(12345, garbage));
   mVG->DeleteImage(12345); // unknown handles are ignored
+
+  // a pattern of no image draws nothing
+  Begin();
+  mVG->BeginPath();
+  mVG->Rect(0, 0, 16, 16);
+  mVG->SetFillPaint(vr::Context::ImagePattern(0, 0, 16, 16, 0.f, 0, 1.f));
+  mVG->Fill();
+  End();
+  EXPECT_EQ(At(8, 8), (Rgba{0, 0, 0, 0}));
 }
 
 // Drawing into a framebuffer and compositing its image must equal drawing straight onto the target.
@@ -551,6 +561,51 @@ TEST_F(VectorRendererTest, TextInkLiesInsideItsBounds)
       }
     EXPECT_GT(ink, 80) << "dpr " << dpr;
   }
+}
+
+// ---- steady state ----
+
+// Once a frame's shapes, images and glyphs have been seen, drawing the same frame again allocates
+// nothing: vertex, call and uniform storage is reused.
+TEST_F(VectorRendererTest, RepeatedFrameAllocatesNothing)
+{
+  const std::vector<std::uint8_t> roboto =
+    ReadFile("/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Regular.ttf");
+  const int font = roboto.empty() ? -1 : mVG->CreateFontFromMemory("Roboto", roboto.data(), roboto.size(), 0);
+  const std::vector<std::uint8_t> checker = Checker(8);
+  const int image = mVG->CreateImageRGBA(8, 8, 0, checker.data());
+  auto frame = [&] {
+    Begin();
+    mVG->Save();
+    mVG->Scissor(2, 2, 60, 60);
+    FillRect(4, 4, 20, 20, kRed);
+    mVG->BeginPath();
+    mVG->MoveTo(30, 30);
+    mVG->BezierTo(60, 10, 40, 60, 30, 50);
+    mVG->LineTo(50, 40);
+    mVG->ClosePath();
+    mVG->Fill(vr::EFillRule::eEvenOdd);
+    mVG->SetLineJoin(vr::ELineJoin::eRound);
+    mVG->SetLineCap(vr::ELineCap::eRound);
+    mVG->SetStrokeWidth(3.f);
+    mVG->Stroke();
+    mVG->BeginPath();
+    mVG->Rect(8, 40, 8, 8);
+    mVG->SetFillPaint(vr::Context::ImagePattern(8, 40, 8, 8, 0.f, image, 1.f));
+    mVG->Fill();
+    if (font >= 0)
+    {
+      mVG->SetFontFaceId(font);
+      mVG->SetFillColor(kWhite);
+      mVG->Text(4, 60, "110 Hz");
+    }
+    mVG->Restore();
+    mVG->EndFrame();
+  };
+  frame();
+  testsupport::AllocationScope scope;
+  frame();
+  EXPECT_EQ(scope.Count(), 0u);
 }
 
 } // namespace

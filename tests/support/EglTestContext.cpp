@@ -8,40 +8,52 @@
 
 namespace testsupport {
 
+namespace {
+
+// The process's EGL context; error is empty once it is current.
+struct SharedEgl
+{
+  std::string error;
+
+  SharedEgl()
+  {
+    auto getPlatformDisplay =
+      reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
+    EGLDisplay display = getPlatformDisplay
+                           ? getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr)
+                           : EGL_NO_DISPLAY;
+    if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr))
+    {
+      error = "no surfaceless EGL display";
+      return;
+    }
+    const EGLint attributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8,
+                                 EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8, EGL_SURFACE_TYPE, 0, EGL_NONE};
+    EGLConfig config = nullptr;
+    EGLint count = 0;
+    if (!eglChooseConfig(display, attributes, &config, 1, &count) || count < 1 || !eglBindAPI(EGL_OPENGL_API))
+    {
+      error = "no EGL config for desktop OpenGL";
+      return;
+    }
+    EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, nullptr);
+    if (context == EGL_NO_CONTEXT || !eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context))
+    {
+      error = "no surfaceless EGL context";
+      return;
+    }
+    if (!vr::gl::LoadGL())
+      error = "OpenGL entry points missing";
+  }
+};
+
+} // namespace
+
 EglTestContext::EglTestContext(int width, int height) : mWidth(width), mHeight(height)
 {
-  auto getPlatformDisplay =
-    reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(eglGetProcAddress("eglGetPlatformDisplayEXT"));
-  EGLDisplay display =
-    getPlatformDisplay ? getPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr) : EGL_NO_DISPLAY;
-  if (display == EGL_NO_DISPLAY || !eglInitialize(display, nullptr, nullptr))
-  {
-    mError = "no surfaceless EGL display";
-    return;
-  }
-  mDisplay = display;
-  const EGLint attributes[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8,
-                               EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8, EGL_SURFACE_TYPE, 0, EGL_NONE};
-  EGLConfig config = nullptr;
-  EGLint count = 0;
-  if (!eglChooseConfig(display, attributes, &config, 1, &count) || count < 1 || !eglBindAPI(EGL_OPENGL_API))
-  {
-    mError = "no EGL config for desktop OpenGL";
-    return;
-  }
-  EGLContext context = eglCreateContext(display, config, EGL_NO_CONTEXT, nullptr);
-  if (context == EGL_NO_CONTEXT || !eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, context))
-  {
-    mError = "no surfaceless EGL context";
-    return;
-  }
-  mContext = context;
-  if (!vr::gl::LoadGL())
-  {
-    mError = "OpenGL entry points missing";
-    return;
-  }
-  mOk = MakeTarget();
+  static const SharedEgl egl;
+  mError = egl.error;
+  mOk = mError.empty() && MakeTarget();
 }
 
 bool EglTestContext::MakeTarget()
@@ -69,20 +81,13 @@ bool EglTestContext::MakeTarget()
 
 EglTestContext::~EglTestContext()
 {
-  if (mContext)
+  if (mFramebuffer)
   {
-    if (mFramebuffer)
-    {
-      vr::gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
-      vr::gl::DeleteFramebuffers(1, &mFramebuffer);
-      vr::gl::DeleteRenderbuffers(1, &mColor);
-      vr::gl::DeleteRenderbuffers(1, &mDepthStencil);
-    }
-    eglMakeCurrent(mDisplay, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    eglDestroyContext(mDisplay, mContext);
+    vr::gl::BindFramebuffer(GL_FRAMEBUFFER, 0);
+    vr::gl::DeleteFramebuffers(1, &mFramebuffer);
+    vr::gl::DeleteRenderbuffers(1, &mColor);
+    vr::gl::DeleteRenderbuffers(1, &mDepthStencil);
   }
-  if (mDisplay)
-    eglTerminate(mDisplay);
 }
 
 void EglTestContext::BindAndClear(int r, int g, int b, int a)

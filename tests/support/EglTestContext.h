@@ -1,6 +1,8 @@
 #pragma once
-// A surfaceless EGL context on Mesa with an offscreen target (RGBA8 colour, depth 24 and stencil 8)
-// for pixel tests; no display needed. Current on the constructing thread while it lives.
+// An offscreen target (RGBA8 colour, depth 24 and stencil 8) on a surfaceless EGL context on Mesa,
+// for pixel tests; no display needed. The EGL context is made once per process and stays current
+// on the thread that first asked for it: tearing it down unloads the driver, whose exit-time
+// allocations then show up as leaks of unknown origin.
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -32,8 +34,6 @@ private:
   int mWidth, mHeight;
   bool mOk = false;
   std::string mError;
-  void* mDisplay = nullptr;
-  void* mContext = nullptr;
   unsigned mFramebuffer = 0, mColor = 0, mDepthStencil = 0;
 };
 
