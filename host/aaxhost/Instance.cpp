@@ -389,6 +389,11 @@ bool Instance::CompareChunk(const HostChunk& chunk, bool& equal, std::string& er
 
 bool Instance::OpenEditor(std::string& error)
 {
+  return CreateEditor(error) && AttachEditorView(nullptr);
+}
+
+bool Instance::CreateEditor(std::string& error)
+{
   if (mEditor)
     return true;
   if (!mEffectDescription->mCreateEditor)
@@ -409,9 +414,17 @@ bool Instance::OpenEditor(std::string& error)
     CloseEditor();
     return false;
   }
-  mViewContainer = HostRef<ViewContainer>(new ViewContainer);
-  mEditor->SetViewContainer(static_cast<AAX_IViewContainer*>(mViewContainer.Get()));
   return true;
+}
+
+bool Instance::AttachEditorView(void* parentWindow, std::function<bool(int, int)> resizeHandler)
+{
+  if (!mEditor || mViewContainer)
+    return mEditor != nullptr;
+  mViewContainer = HostRef<ViewContainer>(new ViewContainer);
+  mViewContainer->SetNativeParentWindow(parentWindow);
+  mViewContainer->SetResizeHandler(std::move(resizeHandler));
+  return mEditor->SetViewContainer(static_cast<AAX_IViewContainer*>(mViewContainer.Get())) == AAX_SUCCESS;
 }
 
 void Instance::CloseEditor()

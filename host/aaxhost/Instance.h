@@ -5,6 +5,7 @@
 // and given an editor object through the editor procedure.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -108,6 +109,10 @@ public:
   // creates the editor object through the editor procedure, initialises it and gives it a view container
   // without a window
   bool OpenEditor(std::string& error);
+  // the two halves of opening: the initialised editor object (whose view size can then be asked), and its view
+  // container with the host's native parent window, which opens the editor's view in it
+  bool CreateEditor(std::string& error);
+  bool AttachEditorView(void* parentWindow, std::function<bool(int, int)> resizeHandler = nullptr);
   void CloseEditor();
   AAX_IEffectGUI* Editor() const { return mEditor; }
   ViewContainer* GetViewContainer() const { return mViewContainer.Get(); }

@@ -8,14 +8,18 @@ AAX_Result ViewContainer::GetNativeParentWindow(void** window) const
 {
   if (!window)
     return AAX_ERROR_NULL_OBJECT;
-  *window = nullptr;
+  *window = mParent;
   return AAX_SUCCESS;
 }
 
 AAX_Result ViewContainer::SetViewSize(const AAX_Point& size)
 {
   mViewSizes.push_back(size);
-  return AAX_SUCCESS;
+  if (!mResize)
+    return AAX_SUCCESS;
+  // AAX points are vertical first
+  const bool taken = mResize(static_cast<int>(size.mHorz), static_cast<int>(size.mVert));
+  return taken ? AAX_SUCCESS : AAX_ERROR_UNIMPLEMENTED;
 }
 
 AAX_Result ViewContainer::GetModifiers(uint32_t* modifiers) const

@@ -8,6 +8,7 @@
 
 #include "AudioFile.h"
 #include "Describe.h"
+#include "EditorCommand.h"
 #include "Instance.h"
 #include "ParameterThread.h"
 #include "RenderCommand.h"
@@ -122,6 +123,33 @@ bool ParseBlockSize(const std::string& text, int32_t& blockSize, std::string& er
   return true;
 }
 
+bool ParseCount(const std::string& text, const char* option, int low, int high, int& count, std::string& error)
+{
+  char* end = nullptr;
+  const long value = std::strtol(text.c_str(), &end, 10);
+  if (text.empty() || *end != '\0' || value < low || value > high)
+  {
+    error = std::string(option) + " needs a whole number from " + std::to_string(low) + " to " + std::to_string(high);
+    return false;
+  }
+  count = static_cast<int>(value);
+  return true;
+}
+
+bool ParseSeconds(const std::string& text, double& seconds, std::string& error)
+{
+  constexpr double kLongest = 24.0 * 3600.0;
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (text.empty() || *end != '\0' || !(value >= 0.0 && value <= kLongest))
+  {
+    error = "--seconds needs a number of seconds from 0 to " + std::to_string(static_cast<int>(kLongest));
+    return false;
+  }
+  seconds = value;
+  return true;
+}
+
 bool ParseBlockSizes(const std::string& text, std::vector<int32_t>& sizes, std::string& error)
 {
   sizes.clear();
@@ -196,7 +224,15 @@ const char* Usage()
          "  --state-out FILE    save the effect's chunks after rendering\n"
          "  --bypass            switch the effect's master bypass on\n"
          "  --automate FILE     lines \"SAMPLE NAME VALUE\", applied before the block containing SAMPLE\n"
-         "  --verbose           print the module's assertion reports and traces\n";
+         "  --verbose           print the module's assertion reports and traces\n"
+         "       plughost editor MODULE [--seconds N] [--cycles N] [--instances N] [--screenshot FILE.png]\n"
+         "                      [--set \"NAME=VALUE\"]... [--state-in FILE] [--state-out FILE] [--verbose]\n"
+         "  --seconds N         close the editors after N seconds (default: when their windows are closed)\n"
+         "  --cycles N          first open and close each editor N times\n"
+         "  --instances N       stereo instances, each with its editor in a window of its own (default 1)\n"
+         "  --screenshot FILE   the first editor's pixels as PNG once its first frames are drawn\n"
+         "  editor prints \"begin ID\", \"set ID VALUE\" and \"end ID\" for every parameter gesture of an editor;\n"
+         "  --set and --state-in reach the open editors as host automation, --state-out saves at the end\n";
 }
 
 int RunDescribe(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
@@ -258,6 +294,38 @@ int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostr
   if (verbose)
     job.mDiagnostics = &err;
   return RenderFiles(job, input, output, stateIn, stateOut, out, err);
+}
+
+int RunEditor(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
+{
+  EditorJob job;
+  std::string error;
+  const std::vector<Option> specs{
+    {"--seconds", true, [&job](const std::string& value, std::string& e) { return ParseSeconds(value, job.mSeconds, e); }},
+    {"--cycles", true,
+     [&job](const std::string& value, std::string& e) {
+       return ParseCount(value, "--cycles", 0, kMaxEditorCycles, job.mCycles, e);
+     }},
+    {"--instances", true,
+     [&job](const std::string& value, std::string& e) {
+       return ParseCount(value, "--instances", 1, kMaxEditorInstances, job.mInstances, e);
+     }},
+    Text("--screenshot", job.mScreenshot),
+    {"--set", true,
+     [&job](const std::string& value, std::string&) {
+       job.mSettings.push_back(value);
+       return true;
+     }},
+    Text("--state-in", job.mStateIn),
+    Text("--state-out", job.mStateOut),
+    Flag("--verbose", job.mVerbose),
+  };
+  if (ParseOptions(args, specs, job.mModulePath, error) != 0)
+  {
+    err << "plughost: " << error << "\n" << Usage();
+    return kExitUsage;
+  }
+  return RunEditorJob(job, out, err);
 }
 
 } // namespace plughost

@@ -15,5 +15,6 @@ const char* Usage();
 // argv after the command name
 int RunDescribe(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunEditor(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 } // namespace plughost

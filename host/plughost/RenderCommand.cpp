@@ -43,20 +43,8 @@ bool Resolve(const Instance& instance, const std::string& name, const std::strin
 
 bool ApplySettings(Instance& instance, const ModuleRenderJob& job, std::string& error)
 {
-  for (const std::string& setting : job.mSettings)
-  {
-    const std::size_t equals = setting.find('=');
-    if (equals == std::string::npos)
-    {
-      error = "--set needs NAME=VALUE, not \"" + setting + "\"";
-      return false;
-    }
-    std::string id;
-    double value = 0.0;
-    if (!Resolve(instance, Trim(setting.substr(0, equals)), Trim(setting.substr(equals + 1)), id, value, error))
-      return false;
-    instance.SendHostUpdate(id, value);
-  }
+  if (!SendSettings(instance, job.mSettings, error))
+    return false;
   if (job.mBypass)
   {
     std::string id;
@@ -103,15 +91,6 @@ bool LoadAutomation(const Instance& instance, const std::string& path, std::vect
   return true;
 }
 
-// the first component that takes `channels` inputs, or -1
-int FindComponent(const aaxhost::EffectDescription& effect, int channels)
-{
-  for (std::size_t i = 0; i < effect.mComponents.size(); ++i)
-    if (AAX_StemFormatChannelCount(effect.mComponents[i].InputStemFormat()) == channels)
-      return static_cast<int>(i);
-  return -1;
-}
-
 // state, settings and automation, then the render; returns the exit status
 int RenderWith(Instance& instance, const ModuleRenderJob& job, const talvenhost::AudioBuffer& input,
                ModuleRenderResult& result, std::string& error)
@@ -143,6 +122,33 @@ int RenderWith(Instance& instance, const ModuleRenderJob& job, const talvenhost:
 }
 
 } // namespace
+
+bool SendSettings(Instance& instance, const std::vector<std::string>& settings, std::string& error)
+{
+  for (const std::string& setting : settings)
+  {
+    const std::size_t equals = setting.find('=');
+    if (equals == std::string::npos)
+    {
+      error = "--set needs NAME=VALUE, not \"" + setting + "\"";
+      return false;
+    }
+    std::string id;
+    double value = 0.0;
+    if (!Resolve(instance, Trim(setting.substr(0, equals)), Trim(setting.substr(equals + 1)), id, value, error))
+      return false;
+    instance.SendHostUpdate(id, value);
+  }
+  return true;
+}
+
+int FindComponent(const aaxhost::EffectDescription& effect, int channels)
+{
+  for (std::size_t i = 0; i < effect.mComponents.size(); ++i)
+    if (AAX_StemFormatChannelCount(effect.mComponents[i].InputStemFormat()) == channels)
+      return static_cast<int>(i);
+  return -1;
+}
 
 void PrintDiagnostics(const aaxhost::HostServices& services, std::ostream& out)
 {

@@ -13,6 +13,8 @@
 
 namespace aaxhost {
 class HostServices;
+class Instance;
+struct EffectDescription;
 } // namespace aaxhost
 
 namespace plughost {
@@ -44,6 +46,12 @@ struct ModuleRenderResult
 // automation file or input the effect cannot take, kExitFailed when the effect fails
 int RenderThroughModule(const talvenhost::AudioBuffer& input, const ModuleRenderJob& job, ModuleRenderResult& result,
                         std::string& error);
+
+// [host main thread] each "NAME=VALUE" as a host update, the value parsed by the effect; false with a message in
+// error for a setting it cannot take. The updates are queued on the parameter thread, not waited for.
+bool SendSettings(aaxhost::Instance& instance, const std::vector<std::string>& settings, std::string& error);
+// the first component of the effect that takes `channels` inputs, or -1
+int FindComponent(const aaxhost::EffectDescription& effect, int channels);
 
 // [any thread] the module's assertion reports and traces, one "plughost: " line each
 void PrintDiagnostics(const aaxhost::HostServices& services, std::ostream& out);

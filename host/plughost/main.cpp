@@ -22,6 +22,8 @@ int main(int argc, char** argv)
     return plughost::RunDescribe(args, std::cout, std::cerr);
   if (command == "render")
     return plughost::RunRender(args, std::cout, std::cerr);
+  if (command == "editor")
+    return plughost::RunEditor(args, std::cout, std::cerr);
   std::cerr << "plughost: unknown command '" << command << "'\n" << plughost::Usage();
   return plughost::kExitUsage;
 }
