@@ -1,0 +1,73 @@
+# Sourced by scripts/test-windows.sh (and by hand, to run Windows tests of a tree under Wine):
+#   source scripts/wine-session.sh; wine_session_start build-win; ctest --test-dir build-win ...; wine_session_stop
+#
+# Every helper process of the Wine session is started here, with output of its own, and lives through the
+# whole run: a helper that a test starts inherits that test's output pipe, and ctest then waits for the
+# helper to end long after the test passed. The helpers are the server, the prefix's services and the
+# desktop (with its explorer.exe), which Wine otherwise opens for the first program using windows, the
+# clipboard or timers and closes a second after its last user, whatever test started it.
+
+wine_session_xvfb_pid=
+wine_session_keeper_pid=
+
+# wine_session_start TREE: a display, the tree's prefix (TREE/wineprefix), its server, services and desktop
+wine_session_start() {
+  local tree=$1
+  export WINEPREFIX="$(cd "$tree" && pwd)/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  mkdir -p "$WINEPREFIX"
+  # A display of our own: Wine's desktop, windows and clipboard need one, and none may be there.
+  local display_file
+  display_file=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$display_file" </dev/null >/dev/null 2>&1 &
+  wine_session_xvfb_pid=$!
+  for _ in $(seq 100); do [ -s "$display_file" ] && break; sleep 0.1; done
+  export DISPLAY=":$(head -n1 "$display_file")"
+  rm -f "$display_file"
+  if [ "$DISPLAY" = ":" ]; then
+    echo "Xvfb did not start"
+    return 1
+  fi
+  # One persistent server for the whole run: without it every program pays the server's start-up.
+  wineserver -k >/dev/null 2>&1 || true
+  wineserver -p </dev/null >/dev/null 2>&1
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    timeout 300 wineboot -i </dev/null >/dev/null 2>&1
+  fi
+  # The first program of a server session starts the session's helpers (wineboot, services, desktop), which
+  # inherit its output: nothing of theirs may reach the caller's pipe. Run alone, it also lets them come up
+  # before anything else starts (two programs starting together on a fresh server can hang).
+  # A crashing program must fail its test, not wait on a dialog, and with no debugger to attach it exits
+  # with its exception code (the automatic debugger sometimes ends it with status 0). Without a window
+  # manager Wine would wait on each destroyed window; it draws its own frames instead.
+  timeout 120 wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+    </dev/null >/dev/null 2>&1
+  timeout 120 wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /d false /f \
+    </dev/null >/dev/null 2>&1
+  timeout 120 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
+  # The desktop, held open until wine_session_stop.
+  local ready
+  ready=$(mktemp)
+  wine "$tree/tests/wine_desktop_keeper.exe" </dev/null >"$ready" 2>/dev/null &
+  wine_session_keeper_pid=$!
+  for _ in $(seq 300); do grep -q ready "$ready" && break; sleep 0.1; done
+  if ! grep -q ready "$ready"; then
+    rm -f "$ready"
+    echo "Wine's desktop did not come up"
+    return 1
+  fi
+  rm -f "$ready"
+}
+
+wine_session_stop() {
+  if [ -n "$wine_session_keeper_pid" ]; then
+    kill "$wine_session_keeper_pid" 2>/dev/null
+    wait "$wine_session_keeper_pid" 2>/dev/null
+  fi
+  wineserver -k >/dev/null 2>&1 || true
+  if [ -n "$wine_session_xvfb_pid" ]; then
+    kill "$wine_session_xvfb_pid" 2>/dev/null
+    wait "$wine_session_xvfb_pid" 2>/dev/null
+  fi
+  wine_session_keeper_pid= wine_session_xvfb_pid=
+  return 0
+}
