@@ -101,6 +101,18 @@ std::vector<ThreadTimer>::iterator FindOnThisThread(std::vector<ThreadTimer>& ti
                       [&](const ThreadTimer& t) { return t.mThread == thread && t.mSystemId == systemId; });
 }
 
+void CALLBACK TimerProc(HWND, UINT, UINT_PTR systemId, DWORD);
+
+// the same identifier restarts a thread timer's period; a system that hands out another one instead made a
+// second timer, which goes again at once
+void RestartSystemTimer(UINT_PTR systemId, Clock::duration interval)
+{
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(interval).count();
+  const UINT_PTR again = SetTimer(nullptr, systemId, static_cast<UINT>(ms), TimerProc);
+  if (again != 0 && again != systemId)
+    KillTimer(nullptr, again);
+}
+
 // returns the timer to fire for a tick of this thread, or 0 when there is none
 uintptr_t TakeTick(UINT_PTR systemId)
 {
@@ -115,11 +127,14 @@ uintptr_t TakeTick(UINT_PTR systemId)
     timers.erase(it);
     return 0;
   }
-  it->mDue = Clock::now() + it->mInterval;
   // a pump fires each timer once: a callback outlasting another timer's period must not keep the pump going
   if (tPump.mActive && it->mLastPump == tPump.mSerial)
     return 0;
   it->mLastPump = tPump.mSerial;
+  // Some systems keep a timer's ticks on its first schedule, so the tick after a late one can follow it at
+  // once; restarting the period here keeps every tick at least one period after the one delivered before.
+  RestartSystemTimer(systemId, it->mInterval);
+  it->mDue = Clock::now() + it->mInterval;
   return it->mTimerId;
 }
 

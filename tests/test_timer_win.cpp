@@ -114,9 +114,13 @@ TEST(TimerWin32, TickTakenBeforeTheTimerWasDestroyedDispatchesToNothing)
 {
   TickLog log;
   auto timer = MakeTimer(log.Recorder(), 1);
+  // only the tick is taken from the queue: dispatching anything else could deliver it first
   MSG tick{};
+  const auto giveUp = Clock::now() + kPatience;
   bool taken = false;
-  ASSERT_TRUE(DispatchUntil([&] { return taken || (taken = PeekMessageW(&tick, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE) != 0); }));
+  while (!(taken = PeekMessageW(&tick, nullptr, WM_TIMER, WM_TIMER, PM_REMOVE) != 0) && Clock::now() < giveUp)
+    MsgWaitForMultipleObjectsEx(0, nullptr, kWaitSliceMs, QS_TIMER, MWMO_INPUTAVAILABLE);
+  ASSERT_TRUE(taken);
   timer.reset();
   DispatchMessageW(&tick);
   DispatchFor(50ms);
@@ -136,6 +140,18 @@ TEST(TimerWin32, DeliveryPausesWhileTheLoopIsBlockedAndMissedTicksAreNotReplayed
   DispatchFor(std::chrono::milliseconds(3 * kPeriodMs));
   // ten periods were missed; a replay would deliver them all at once
   EXPECT_LE(log.count, ElapsedMs(resumed) / kPeriodMs + 1);
+}
+
+TEST(TimerWin32, TickAfterALateOneWaitsAFullPeriod)
+{
+  constexpr int kPeriodMs = 60;
+  std::vector<Clock::time_point> ticks;
+  auto timer = MakeTimer([&](Timer&) { ticks.push_back(Clock::now()); }, kPeriodMs);
+  // half a period off the timer's first schedule: a tick kept on it would follow the late one after 30 ms
+  Sleep(10 * kPeriodMs + kPeriodMs / 2);
+  ASSERT_TRUE(DispatchUntil([&] { return ticks.size() >= 2; }));
+  const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(ticks[1] - ticks[0]).count();
+  EXPECT_GE(gap, kPeriodMs - 2); // the clocks of the system timer and of the test may differ by a tick
 }
 
 TEST(TimerWin32, TimerStoppedFromAnotherThreadNeverFiresAndItsSystemTimerIsReleased)
