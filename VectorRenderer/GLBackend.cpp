@@ -4,76 +4,101 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace vr {
 
 namespace {
 
-constexpr char kVertexShader[] = R"(#version 110
+// One program per paint class (PAINT: solid, gradient, image, text) and coverage mode (COVERAGE:
+// none inside shapes, antialiased at edges, or edges with partial coverage discarded), so that the
+// software rasteriser runs no more per pixel than it must; paint coordinates are affine and come
+// from the vertex shader. u_frag: [0] paint-from-device row 1 and gradient kind, [1] row 2 and
+// vertical flip, [2] inner and [3] outer colour (premultiplied), [4] extent, radius, feather,
+// [5] edge, alpha scale, texel-exact flag, sign of the edge distance.
+constexpr char kVertexShader[] = R"(
 uniform vec2 u_view;
+uniform vec4 u_frag[6];
 attribute vec2 a_pos;
 attribute vec2 a_aa;
 attribute vec2 a_uv;
-varying vec2 v_pos;
+#if COVERAGE
 varying vec2 v_aa;
+#endif
+#if PAINT == 1
+varying vec2 v_paint;
+#elif PAINT >= 2
 varying vec2 v_uv;
+#endif
 void main()
 {
-  v_pos = a_pos;
+#if COVERAGE
   v_aa = a_aa;
+#endif
+#if PAINT == 1 || PAINT == 2
+  vec3 device = vec3(a_pos, 1.0);
+  vec2 p = vec2(dot(u_frag[0].xyz, device), dot(u_frag[1].xyz, device));
+#endif
+#if PAINT == 1
+  v_paint = p;
+#elif PAINT == 2
+  vec2 uv = p / u_frag[4].xy;
+  v_uv = u_frag[1].w > 0.5 ? vec2(uv.x, 1.0 - uv.y) : uv;
+#elif PAINT == 3
   v_uv = a_uv;
+#endif
   gl_Position = vec4(2.0 * a_pos.x / u_view.x - 1.0, 1.0 - 2.0 * a_pos.y / u_view.y, 0.0, 1.0);
 }
 )";
 
-// u_frag: [0] paint-from-device row 1 + kind, [1] row 2 + flip, [2] inner, [3] outer (premultiplied),
-// [4] extent, radius, feather, [5] edge, alpha scale, discard threshold, sign of the edge distance.
-constexpr char kFragmentShader[] = R"(#version 110
+constexpr char kFragmentShader[] = R"(
 uniform vec4 u_frag[6];
 uniform sampler2D u_tex;
-varying vec2 v_pos;
+#if COVERAGE
 varying vec2 v_aa;
-varying vec2 v_uv;
+#endif
+#if PAINT == 1
+varying vec2 v_paint;
 float roundedBox(vec2 p, vec2 halfSize, float r)
 {
   vec2 q = abs(p) - halfSize + vec2(r);
   return min(max(q.x, q.y), 0.0) + length(max(q, 0.0)) - r;
 }
+#elif PAINT >= 2
+varying vec2 v_uv;
+#endif
 void main()
 {
-  float coverage = clamp(u_frag[5].x - abs(v_aa.x), 0.0, 1.0) * clamp(0.5 - v_aa.y * u_frag[5].w, 0.0, 1.0);
-  if (coverage < u_frag[5].z)
-    discard;
-  vec3 device = vec3(v_pos, 1.0);
-  vec2 p = vec2(dot(u_frag[0].xyz, device), dot(u_frag[1].xyz, device));
-  float kind = u_frag[0].w;
+#if PAINT == 0
   vec4 color = u_frag[2];
-  if (kind > 0.5 && kind < 3.5)
-  {
-    float t;
-    if (kind < 1.5)
-      t = p.x;
-    else if (kind < 2.5)
-      t = (length(p) - u_frag[4].x) / max(u_frag[4].y - u_frag[4].x, 1e-5);
-    else
-      t = (roundedBox(p, u_frag[4].xy, u_frag[4].z) + 0.5 * u_frag[4].w) / max(u_frag[4].w, 1e-5);
-    color = mix(u_frag[2], u_frag[3], clamp(t, 0.0, 1.0));
-  }
-  else if (kind > 3.5 && kind < 4.5)
-  {
-    vec2 uv = p / u_frag[4].xy;
-    if (u_frag[1].w > 0.5)
-      uv.y = 1.0 - uv.y;
-    color = texture2D(u_tex, uv) * u_frag[2];
-  }
-  else if (kind > 4.5)
-    color = u_frag[2] * texture2D(u_tex, v_uv).a;
+#elif PAINT == 1
+  float kind = u_frag[0].w;
+  float t;
+  if (kind < 1.5)
+    t = v_paint.x;
+  else if (kind < 2.5)
+    t = (length(v_paint) - u_frag[4].x) / max(u_frag[4].y - u_frag[4].x, 1e-5);
+  else
+    t = (roundedBox(v_paint, u_frag[4].xy, u_frag[4].z) + 0.5 * u_frag[4].w) / max(u_frag[4].w, 1e-5);
+  vec4 color = mix(u_frag[2], u_frag[3], clamp(t, 0.0, 1.0));
+#elif PAINT == 2
+  vec4 color = texture2D(u_tex, v_uv) * u_frag[2];
+#else
+  vec4 color = u_frag[2] * texture2D(u_tex, v_uv).a;
+#endif
+#if COVERAGE
+  float coverage = clamp(u_frag[5].x - abs(v_aa.x), 0.0, 1.0) * clamp(0.5 - v_aa.y * u_frag[5].w, 0.0, 1.0);
+#if COVERAGE == 2
+  if (coverage < 1.0 - 1.0 / 512.0)
+    discard;
+#endif
   gl_FragColor = color * (coverage * u_frag[5].y);
+#else
+  gl_FragColor = color;
+#endif
 }
 )";
-
-constexpr float kDiscardBelowFull = 1.f - 1.f / 512.f;
 
 constexpr GLenum kBlendFactors[] = {
   GL_ZERO,      GL_ONE,       GL_SRC_COLOR,           GL_ONE_MINUS_SRC_COLOR, GL_DST_COLOR, GL_ONE_MINUS_DST_COLOR,
@@ -82,10 +107,11 @@ constexpr GLenum kBlendFactors[] = {
 
 GLenum ToGL(EBlendFactor factor) { return kBlendFactors[static_cast<int>(factor)]; }
 
-GLuint CompileShader(GLenum type, const char* source)
+GLuint CompileShader(GLenum type, const char* prefix, const char* source)
 {
   const GLuint shader = gl::CreateShader(type);
-  gl::ShaderSource(shader, 1, &source, nullptr);
+  const char* sources[] = {prefix, source};
+  gl::ShaderSource(shader, 2, sources, nullptr);
   gl::CompileShader(shader);
   GLint ok = GL_FALSE;
   gl::GetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -97,10 +123,12 @@ GLuint CompileShader(GLenum type, const char* source)
   return shader;
 }
 
-GLuint LinkProgram()
+GLuint LinkProgram(int paintClass, int coverage)
 {
-  const GLuint vs = CompileShader(GL_VERTEX_SHADER, kVertexShader);
-  const GLuint fs = CompileShader(GL_FRAGMENT_SHADER, kFragmentShader);
+  char prefix[96];
+  std::snprintf(prefix, sizeof prefix, "#version 110\n#define PAINT %d\n#define COVERAGE %d\n", paintClass, coverage);
+  const GLuint vs = CompileShader(GL_VERTEX_SHADER, prefix, kVertexShader);
+  const GLuint fs = CompileShader(GL_FRAGMENT_SHADER, prefix, kFragmentShader);
   if (!vs || !fs)
   {
     if (vs)
@@ -127,6 +155,11 @@ GLuint LinkProgram()
   }
   return program;
 }
+
+bool NearInteger(float v) { return std::fabs(v - std::round(v)) < 1e-3f; }
+
+// paint kinds (and text, 5) to shader paint classes: solid, gradient, image, text
+constexpr int kPaintClass[] = {0, 1, 1, 1, 2, 3};
 
 void SetColor(float* out, Color c, float alpha)
 {
@@ -164,6 +197,18 @@ bool ValidSize(int width, int height)
 
 } // namespace
 
+// Device pixels land on texels one to one, centre on centre: filtering would change nothing, and
+// nearest sampling is several times cheaper on a software rasteriser.
+bool GLBackend::TexelExact(const Matrix& paintFromDevice, const Paint& paint, const Image& image)
+{
+  if (paintFromDevice.b != 0.f || paintFromDevice.c != 0.f || paint.extent[0] == 0.f || paint.extent[1] == 0.f)
+    return false;
+  const float kx = static_cast<float>(image.width) / paint.extent[0];
+  const float ky = static_cast<float>(image.height) / paint.extent[1];
+  return std::fabs(paintFromDevice.a * kx - 1.f) < 1e-5f && std::fabs(paintFromDevice.d * ky - 1.f) < 1e-5f &&
+         NearInteger(paintFromDevice.e * kx) && NearInteger(paintFromDevice.f * ky);
+}
+
 GLBackend::~GLBackend()
 {
   for (const Image& image : mImages)
@@ -171,19 +216,17 @@ GLBackend::~GLBackend()
       glDeleteTextures(1, &image.texture);
   if (mBuffer)
     gl::DeleteBuffers(1, &mBuffer);
-  if (mProgram)
-    gl::DeleteProgram(mProgram);
+  for (const Program& program : mPrograms)
+    if (program.id)
+      gl::DeleteProgram(program.id);
 }
 
 bool GLBackend::Init(bool antialias)
 {
   mAntialias = antialias;
-  mProgram = LinkProgram();
-  if (!mProgram)
+  // the solid program proves the driver takes our shaders; the others are built on first use
+  if (!ProgramFor(0, ECoverage::eEdge))
     return false;
-  mViewLoc = gl::GetUniformLocation(mProgram, "u_view");
-  mFragLoc = gl::GetUniformLocation(mProgram, "u_frag");
-  mTexLoc = gl::GetUniformLocation(mProgram, "u_tex");
   gl::GenBuffers(1, &mBuffer);
   return mBuffer != 0;
 }
@@ -216,11 +259,12 @@ DrawUniforms GLBackend::PaintUniforms(const Paint& paint, const Matrix& deviceFr
   SetColor(u.v[3], paint.outer, alpha);
   u.v[4][0] = paint.extent[0], u.v[4][1] = paint.extent[1];
   u.v[4][2] = paint.radius, u.v[4][3] = paint.feather;
-  u.v[5][0] = 1e5f, u.v[5][1] = 1.f, u.v[5][2] = -1.f, u.v[5][3] = 1.f;
+  u.v[5][0] = 1e5f, u.v[5][1] = 1.f, u.v[5][2] = 0.f, u.v[5][3] = 1.f;
   if (paint.kind == EPaintKind::eImage)
   {
     const Image* image = FindImage(paint.image);
     u.v[1][3] = image && (image->flags & eImageFlipY) ? 1.f : 0.f;
+    u.v[5][2] = image && TexelExact(paintFromDevice, paint, *image) ? 1.f : 0.f;
     // a tint of white at alpha: the texture is premultiplied, so every channel scales
     const float a = std::clamp(paint.inner.a * alpha, 0.f, 1.f);
     for (int c = 0; c < 4; ++c)
@@ -270,9 +314,9 @@ void GLBackend::AddTriangles(const VertexRange& range, const DrawUniforms& unifo
 
 void GLBackend::SetUpState()
 {
-  gl::UseProgram(mProgram);
-  gl::Uniform2f(mViewLoc, static_cast<float>(mPixelWidth), static_cast<float>(mPixelHeight));
-  gl::Uniform1i(mTexLoc, 0);
+  mCurrentProgram = nullptr;
+  for (Program& program : mPrograms)
+    program.viewSet = false;
   glEnable(GL_BLEND);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
@@ -305,6 +349,7 @@ void GLBackend::RestoreState()
   gl::BindBuffer(GL_ARRAY_BUFFER, 0);
   glBindTexture(GL_TEXTURE_2D, 0);
   gl::UseProgram(0);
+  mCurrentProgram = nullptr;
   glDisable(GL_STENCIL_TEST);
   glDisable(GL_SCISSOR_TEST);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -324,7 +369,10 @@ void GLBackend::EndFrame()
         case ECallKind::eConvexFill: DrawConvexFill(call); break;
         case ECallKind::eStencilFill: DrawStencilFill(call); break;
         case ECallKind::eStroke: DrawStroke(call); break;
-        case ECallKind::eTriangles: DrawRange(call.a); break;
+        case ECallKind::eTriangles:
+          if (SetUniforms(UniformsOf(call), ECoverage::eNone))
+            DrawRange(call.a);
+          break;
       }
     }
     RestoreState();
@@ -358,10 +406,60 @@ void GLBackend::ApplyCallState(const Call& call)
     glBindTexture(GL_TEXTURE_2D, texture);
     mBoundTexture = texture;
   }
-  SetUniforms(mUniforms[static_cast<std::size_t>(call.uniforms)]);
+  if (texture)
+  {
+    Image& image = mImages[static_cast<std::size_t>(call.image - 1)];
+    const bool exact = UniformsOf(call).v[5][2] > 0.5f;
+    const GLint filter = exact || (image.flags & eImageNearest) ? GL_NEAREST : GL_LINEAR;
+    if (filter != image.filter)
+    {
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+      image.filter = filter;
+    }
+  }
 }
 
-void GLBackend::SetUniforms(const DrawUniforms& uniforms) { gl::Uniform4fv(mFragLoc, 6, &uniforms.v[0][0]); }
+GLBackend::Program* GLBackend::ProgramFor(int paintClass, ECoverage coverage)
+{
+  Program& program = mPrograms[static_cast<std::size_t>(paintClass * kCoverageModes + static_cast<int>(coverage))];
+  if (!program.id && !program.failed)
+  {
+    program.id = LinkProgram(paintClass, static_cast<int>(coverage));
+    program.failed = program.id == 0;
+    if (program.id)
+    {
+      program.view = gl::GetUniformLocation(program.id, "u_view");
+      program.frag = gl::GetUniformLocation(program.id, "u_frag");
+      program.tex = gl::GetUniformLocation(program.id, "u_tex");
+      gl::UseProgram(program.id);
+      gl::Uniform1i(program.tex, 0);
+      gl::UseProgram(mCurrentProgram ? mCurrentProgram->id : 0);
+    }
+  }
+  return program.id ? &program : nullptr;
+}
+
+// Binds the program for these uniforms and sets them; false when it cannot be built.
+bool GLBackend::SetUniforms(const DrawUniforms& uniforms, ECoverage coverage)
+{
+  const int kind = std::clamp(static_cast<int>(uniforms.v[0][3] + 0.5f), 0, 5);
+  Program* program = ProgramFor(kPaintClass[kind], coverage);
+  if (!program)
+    return false;
+  if (program != mCurrentProgram)
+  {
+    gl::UseProgram(program->id);
+    mCurrentProgram = program;
+  }
+  if (!program->viewSet)
+  {
+    gl::Uniform2f(program->view, static_cast<float>(mPixelWidth), static_cast<float>(mPixelHeight));
+    program->viewSet = true;
+  }
+  gl::Uniform4fv(program->frag, 6, &uniforms.v[0][0]);
+  return true;
+}
 
 void GLBackend::DrawRange(const VertexRange& range)
 {
@@ -369,10 +467,17 @@ void GLBackend::DrawRange(const VertexRange& range)
     glDrawArrays(GL_TRIANGLES, range.first, range.count);
 }
 
+const DrawUniforms& GLBackend::UniformsOf(const Call& call) const
+{
+  return mUniforms[static_cast<std::size_t>(call.uniforms)];
+}
+
 void GLBackend::DrawConvexFill(const Call& call)
 {
-  DrawRange(call.a);
-  DrawRange(call.b);
+  if (SetUniforms(UniformsOf(call), ECoverage::eNone))
+    DrawRange(call.a);
+  if (call.b.count > 0 && SetUniforms(UniformsOf(call), ECoverage::eEdge))
+    DrawRange(call.b);
 }
 
 // Stencil-then-cover with exact edge coverage. The low seven stencil bits count the winding (bit
@@ -385,6 +490,8 @@ void GLBackend::DrawStencilFill(const Call& call)
   const GLuint windingBits = nonZero ? 0x7F : 0x01;
   glEnable(GL_STENCIL_TEST);
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  if (!SetUniforms(UniformsOf(call), ECoverage::eNone))
+    return;
   glStencilMask(windingBits);
   glStencilFunc(GL_ALWAYS, 0, 0xFF);
   if (nonZero)
@@ -399,7 +506,8 @@ void GLBackend::DrawStencilFill(const Call& call)
 
   if (call.b.count > 0 || call.c.count > 0)
   {
-    const DrawUniforms& outer = mUniforms[static_cast<std::size_t>(call.uniforms)];
+    const DrawUniforms& outer = UniformsOf(call);
+    SetUniforms(outer, ECoverage::eEdge);
     glStencilMask(0x80);
     glStencilFunc(GL_EQUAL, 0, 0x80 | windingBits);
     glStencilOp(GL_KEEP, GL_KEEP, GL_INVERT);
@@ -408,7 +516,7 @@ void GLBackend::DrawStencilFill(const Call& call)
 
     DrawUniforms inner = outer;
     inner.v[5][3] = -1.f;
-    SetUniforms(inner);
+    SetUniforms(inner, ECoverage::eEdge);
     glStencilMask(0xFF);
     glStencilOp(GL_KEEP, GL_KEEP, GL_ZERO);
     // a pixel whose winding is one more than across the edge is on the rim when it is 1, and one
@@ -418,9 +526,9 @@ void GLBackend::DrawStencilFill(const Call& call)
     if (nonZero)
       glStencilFunc(GL_EQUAL, 0x7F, 0xFF);
     DrawRange(call.c);
-    SetUniforms(outer);
   }
 
+  SetUniforms(UniformsOf(call), ECoverage::eNone);
   glStencilMask(0xFF);
   glStencilFunc(GL_NOTEQUAL, 0, windingBits);
   glStencilOp(GL_ZERO, GL_ZERO, GL_ZERO);
@@ -435,15 +543,11 @@ void GLBackend::DrawStroke(const Call& call)
   glStencilMask(0xFF);
   glStencilFunc(GL_EQUAL, 0, 0xFF);
   glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
-  if (mAntialias)
-  {
-    DrawUniforms u = mUniforms[static_cast<std::size_t>(call.uniforms)];
-    u.v[5][2] = kDiscardBelowFull;
-    SetUniforms(u);
+  const DrawUniforms& uniforms = UniformsOf(call);
+  if (mAntialias && SetUniforms(uniforms, ECoverage::eCore))
     DrawRange(call.a);
-    SetUniforms(mUniforms[static_cast<std::size_t>(call.uniforms)]);
-  }
-  DrawRange(call.a);
+  if (SetUniforms(uniforms, ECoverage::eEdge))
+    DrawRange(call.a);
   glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
   glStencilFunc(GL_ALWAYS, 0, 0xFF);
   glStencilOp(GL_ZERO, GL_ZERO, GL_ZERO);
@@ -493,7 +597,7 @@ int GLBackend::CreateImage(int width, int height, int flags, const std::uint8_t*
   else
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
   glBindTexture(GL_TEXTURE_2D, mBoundTexture);
-  return AddImage({texture, width, height, flags, false});
+  return AddImage({texture, width, height, flags, false, (flags & eImageNearest) ? GL_NEAREST : GL_LINEAR});
 }
 
 int GLBackend::CreateAlphaImage(int width, int height, const std::uint8_t* alpha)
@@ -509,7 +613,7 @@ int GLBackend::CreateAlphaImage(int width, int height, const std::uint8_t* alpha
   SetTextureParameters(0);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA8, width, height, 0, GL_ALPHA, GL_UNSIGNED_BYTE, alpha);
   glBindTexture(GL_TEXTURE_2D, mBoundTexture);
-  return AddImage({texture, width, height, 0, true});
+  return AddImage({texture, width, height, 0, true, GL_LINEAR});
 }
 
 bool GLBackend::UpdateImage(int image, const std::uint8_t* pixels)
@@ -585,7 +689,7 @@ void GLBackend::DeleteImage(int image)
 
 int GLBackend::AdoptTexture(GLuint texture, int width, int height, int flags)
 {
-  return AddImage({texture, width, height, flags, false});
+  return AddImage({texture, width, height, flags, false, GL_LINEAR});
 }
 
 } // namespace vr

@@ -79,12 +79,29 @@ private:
     int width = 0, height = 0;
     int flags = 0;
     bool alphaOnly = false;
+    GLint filter = GL_LINEAR; // as set on the texture now
   };
 
   const Image* FindImage(int image) const;
+  static bool TexelExact(const Matrix& paintFromDevice, const Paint& paint, const Image& image);
   int AddImage(const Image& image);
   void AddCall(const Call& call, const DrawUniforms& uniforms);
-  void SetUniforms(const DrawUniforms& uniforms);
+  struct Program
+  {
+    GLuint id = 0;
+    bool failed = false;
+    bool viewSet = false;
+    GLint view = -1, frag = -1, tex = -1;
+  };
+
+  // how a program treats coverage: none (inside shapes), antialiased edges, or edges keeping
+  // only fully covered pixels
+  enum class ECoverage : std::uint8_t { eNone, eEdge, eCore };
+  static constexpr int kCoverageModes = 3;
+
+  Program* ProgramFor(int paintClass, ECoverage coverage);
+  bool SetUniforms(const DrawUniforms& uniforms, ECoverage coverage);
+  const DrawUniforms& UniformsOf(const Call& call) const;
   void ApplyCallState(const Call& call);
   void DrawRange(const VertexRange& range);
   void DrawConvexFill(const Call& call);
@@ -94,9 +111,9 @@ private:
   void RestoreState();
 
   bool mAntialias = true;
-  GLuint mProgram = 0;
+  Program mPrograms[4 * kCoverageModes]; // paint class x coverage mode
+  Program* mCurrentProgram = nullptr;
   GLuint mBuffer = 0;
-  int mViewLoc = -1, mFragLoc = -1, mTexLoc = -1;
   int mPixelWidth = 0, mPixelHeight = 0;
   std::vector<Vertex> mVertices;
   std::vector<Call> mCalls;
