@@ -563,6 +563,78 @@ TEST_F(VectorRendererTest, TextInkLiesInsideItsBounds)
   }
 }
 
+// Glyphs laid out before the atlas grows in the same frame keep drawing the same ink.
+TEST_F(VectorRendererTest, TextBeforeAnAtlasGrowthDrawsUnchanged)
+{
+  const std::vector<std::uint8_t> roboto =
+    ReadFile("/usr/share/fonts/truetype/roboto/unhinted/RobotoTTF/Roboto-Regular.ttf");
+  if (roboto.empty())
+    GTEST_SKIP() << "Roboto not installed";
+  auto draw = [&](vr::Context& vg, bool grow) {
+    Begin();
+    vg.BeginFrame(kSize, kSize, 1.f);
+    vg.SetFontFaceId(vg.CreateFontFromMemory("Roboto", roboto.data(), roboto.size(), 0));
+    vg.SetFillColor(kWhite);
+    vg.SetFontSize(18.f);
+    vg.Text(2.f, 30.f, "Hz 110");
+    if (grow)
+    {
+      // big glyphs, clipped away, that do not fit the first atlas size
+      vg.Scissor(0, 0, 0, 0);
+      for (float size = 60.f; size <= 200.f; size += 20.f)
+      {
+        vg.SetFontSize(size);
+        vg.Text(0.f, 0.f, "ABCDEFGHIJKLMNOPQRSTUVWXYZ");
+      }
+    }
+    vg.EndFrame();
+    return mGL->Read();
+  };
+  const std::vector<std::uint8_t> alone = draw(*mVG, false);
+  auto fresh = vr::Context::Create(vr::Context::eAntialias);
+  ASSERT_NE(fresh, nullptr);
+  const std::vector<std::uint8_t> withGrowth = draw(*fresh, true);
+  EXPECT_EQ(withGrowth, alone);
+}
+
+// Garbage coordinates and sizes draw nothing wrong and leave the context usable.
+TEST_F(VectorRendererTest, NonFiniteAndDegenerateInputIsHarmless)
+{
+  const float nan = std::nanf(""), inf = INFINITY;
+  Begin();
+  mVG->SetFillColor(kRed);
+  mVG->SetStrokeColor(kRed);
+  mVG->BeginPath();
+  mVG->MoveTo(nan, 3.f);
+  mVG->LineTo(10.f, inf);
+  mVG->BezierTo(nan, nan, 1.f, 1.f, 2.f, 2.f);
+  mVG->Arc(10.f, 10.f, nan, 0.f, 1.f, vr::EDirection::eClockwise);
+  mVG->Fill();
+  mVG->Stroke();
+  mVG->BeginPath();
+  mVG->Rect(5.f, 5.f, 0.f, 0.f); // empty
+  mVG->Fill();
+  mVG->SetStrokeWidth(nan);
+  mVG->Stroke();
+  mVG->Scale(nan, 1.f); // ignored
+  mVG->SetFontSize(-4.f);
+  mVG->Text(1.f, 1.f, nullptr);
+  for (int i = 0; i < 200; ++i) // deeper than the state stack, then back out further than in
+    mVG->Save();
+  for (int i = 0; i < 300; ++i)
+    mVG->Restore();
+  EXPECT_EQ(mVG->CreateFramebuffer(0, 10), nullptr);
+  EXPECT_EQ(mVG->CreateFramebuffer(1 << 20, 1 << 20), nullptr);
+  FillRect(40.f, 40.f, 8.f, 8.f, kWhite); // still draws
+  End();
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x)
+    {
+      const bool inRect = x >= 40 && x < 48 && y >= 40 && y < 48;
+      ASSERT_EQ(At(x, y)[3], inRect ? 255 : 0) << x << "," << y;
+    }
+}
+
 // ---- steady state ----
 
 // Once a frame's shapes, images and glyphs have been seen, drawing the same frame again allocates
