@@ -151,7 +151,9 @@ TEST(TimerWin32, TickAfterALateOneWaitsAFullPeriod)
   Sleep(10 * kPeriodMs + kPeriodMs / 2);
   ASSERT_TRUE(DispatchUntil([&] { return ticks.size() >= 2; }));
   const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(ticks[1] - ticks[0]).count();
-  EXPECT_GE(gap, kPeriodMs - 2); // the clocks of the system timer and of the test may differ by a tick
+  // kept on the first schedule it would come after at most half a period; the restart is measured on the
+  // system's clock, not the test's, hence the margin
+  EXPECT_GE(gap, kPeriodMs * 3 / 4);
 }
 
 TEST(TimerWin32, TimerStoppedFromAnotherThreadNeverFiresAndItsSystemTimerIsReleased)
