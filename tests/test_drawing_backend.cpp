@@ -422,6 +422,24 @@ TEST_F(DrawingBackend, MainFramebufferKeepsWhatADirtyAreaDoesNotRedraw)
   EXPECT_FALSE(g->RunFrame()); // nothing dirty, nothing drawn
 }
 
+TEST_F(DrawingBackend, CompositeHonoursTheWindowTranslation)
+{
+  for (const float dx : {0.f, 10.f})
+  {
+    OPEN_OR_SKIP(g, 60, 40);
+    g->SetTranslation(dx, dx / 2.f);
+    const Image image = Draw(*g, [](IGraphics& gr) { gr.FillRect(kColorRed, IRect(0.f, 0.f, 20.f, 20.f)); });
+    const int x = static_cast<int>(dx), y = static_cast<int>(dx / 2.f);
+    EXPECT_TRUE(Near(image.At(x + 1, y + 1), {255, 0, 0, 255})) << dx;
+    EXPECT_TRUE(Near(image.At(x + 18, y + 18), {255, 0, 0, 255})) << dx;
+    EXPECT_EQ(image.At(x + 25, y + 10)[3], 0) << dx;
+    if (dx > 0.f)
+    {
+      EXPECT_EQ(image.At(x - 2, y + 10)[3], 0);
+    }
+  }
+}
+
 TEST_F(DrawingBackend, SteadyFramesAllocateNothing)
 {
   OPEN_OR_SKIP(g, 200, 100);

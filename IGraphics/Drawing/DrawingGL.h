@@ -9,5 +9,8 @@ namespace iplug::igraphics::drawinggl {
 void Viewport(int width, int height);
 // colour (to transparent), depth and stencil of the bound framebuffer
 void ClearAll();
+// Copies the colour of framebuffer `from` onto `to` (both width x height pixels) and leaves
+// `to` bound. False, with nothing done, when the driver has no framebuffer blit.
+bool CopyFramebuffer(unsigned from, unsigned to, int width, int height);
 
 } // namespace iplug::igraphics::drawinggl

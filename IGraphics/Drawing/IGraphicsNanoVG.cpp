@@ -271,7 +271,12 @@ void IGraphicsNanoVG::EndFrame()
     const float h = static_cast<float>(WindowHeight());
     mVG->EndFrame();
     mVG->BindRawFramebuffer(mWindowFramebuffer);
-    if (mMainFrameBuffer)
+    // Untranslated, the composite onto the cleared window is a plain copy: a blit costs a
+    // fraction of shading every window pixel through the renderer (a software GL's budget).
+    const bool copied = mMainFrameBuffer && mTranslateX == 0.f && mTranslateY == 0.f &&
+                        drawinggl::CopyFramebuffer(mMainFrameBuffer->fbo, mWindowFramebuffer,
+                                                   mMainFrameBuffer->width, mMainFrameBuffer->height);
+    if (mMainFrameBuffer && !copied)
     {
       drawinggl::Viewport(WindowPixelWidth(), WindowPixelHeight());
       mVG->BeginFrame(w, h, mScreenScale);
