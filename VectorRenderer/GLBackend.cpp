@@ -170,6 +170,17 @@ void SetColor(float* out, Color c, float alpha)
   out[3] = a;
 }
 
+bool AllOpaque(int width, int height, const std::uint8_t* rgba)
+{
+  if (!rgba)
+    return false;
+  const std::size_t size = static_cast<std::size_t>(width) * height * 4;
+  for (std::size_t i = 3; i < size; i += 4)
+    if (rgba[i] != 255)
+      return false;
+  return true;
+}
+
 std::vector<std::uint8_t> Premultiplied(int width, int height, const std::uint8_t* rgba)
 {
   std::vector<std::uint8_t> out(rgba, rgba + static_cast<std::size_t>(width) * height * 4);
@@ -273,9 +284,21 @@ DrawUniforms GLBackend::PaintUniforms(const Paint& paint, const Matrix& deviceFr
   return u;
 }
 
+bool GLBackend::Opaque(const DrawUniforms& u, int image) const
+{
+  const int kind = static_cast<int>(u.v[0][3] + 0.5f);
+  if (kind == static_cast<int>(EPaintKind::eImage))
+  {
+    const Image* entry = FindImage(image);
+    return entry && entry->opaque && u.v[2][3] >= 1.f;
+  }
+  return kind < static_cast<int>(EPaintKind::eImage) && u.v[2][3] >= 1.f && u.v[3][3] >= 1.f;
+}
+
 void GLBackend::AddCall(const Call& call, const DrawUniforms& uniforms)
 {
   mCalls.push_back(call);
+  mCalls.back().opaque = call.kind != ECallKind::eStroke && call.blend == BlendFunc{} && Opaque(uniforms, call.image);
   mCalls.back().uniforms = static_cast<int>(mUniforms.size());
   mUniforms.push_back(uniforms);
 }
@@ -472,10 +495,21 @@ const DrawUniforms& GLBackend::UniformsOf(const Call& call) const
   return mUniforms[static_cast<std::size_t>(call.uniforms)];
 }
 
+// Opaque paint over fully covered pixels just replaces them: the blend's read-back is skipped.
+void GLBackend::DrawInterior(const Call& call, const VertexRange& range)
+{
+  if (!SetUniforms(UniformsOf(call), ECoverage::eNone))
+    return;
+  if (call.opaque)
+    glDisable(GL_BLEND);
+  DrawRange(range);
+  if (call.opaque)
+    glEnable(GL_BLEND);
+}
+
 void GLBackend::DrawConvexFill(const Call& call)
 {
-  if (SetUniforms(UniformsOf(call), ECoverage::eNone))
-    DrawRange(call.a);
+  DrawInterior(call, call.a);
   if (call.b.count > 0 && SetUniforms(UniformsOf(call), ECoverage::eEdge))
     DrawRange(call.b);
 }
@@ -528,11 +562,10 @@ void GLBackend::DrawStencilFill(const Call& call)
     DrawRange(call.c);
   }
 
-  SetUniforms(UniformsOf(call), ECoverage::eNone);
   glStencilMask(0xFF);
   glStencilFunc(GL_NOTEQUAL, 0, windingBits);
   glStencilOp(GL_ZERO, GL_ZERO, GL_ZERO);
-  DrawRange(call.d);
+  DrawInterior(call, call.d);
   glDisable(GL_STENCIL_TEST);
 }
 
@@ -597,7 +630,8 @@ int GLBackend::CreateImage(int width, int height, int flags, const std::uint8_t*
   else
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
   glBindTexture(GL_TEXTURE_2D, mBoundTexture);
-  return AddImage({texture, width, height, flags, false, (flags & eImageNearest) ? GL_NEAREST : GL_LINEAR});
+  return AddImage({texture, width, height, flags, false, (flags & eImageNearest) ? GL_NEAREST : GL_LINEAR,
+                   AllOpaque(width, height, rgba)});
 }
 
 int GLBackend::CreateAlphaImage(int width, int height, const std::uint8_t* alpha)
@@ -613,7 +647,7 @@ int GLBackend::CreateAlphaImage(int width, int height, const std::uint8_t* alpha
   SetTextureParameters(0);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA8, width, height, 0, GL_ALPHA, GL_UNSIGNED_BYTE, alpha);
   glBindTexture(GL_TEXTURE_2D, mBoundTexture);
-  return AddImage({texture, width, height, 0, true, GL_LINEAR});
+  return AddImage({texture, width, height, 0, true, GL_LINEAR, false});
 }
 
 bool GLBackend::UpdateImage(int image, const std::uint8_t* pixels)
@@ -623,6 +657,7 @@ bool GLBackend::UpdateImage(int image, const std::uint8_t* pixels)
     return false;
   if (entry->alphaOnly)
     return UpdateAlphaRegion(image, 0, 0, entry->width, entry->height, entry->width, pixels);
+  mImages[static_cast<std::size_t>(image - 1)].opaque = AllOpaque(entry->width, entry->height, pixels);
   glBindTexture(GL_TEXTURE_2D, entry->texture);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   if (entry->flags & eImagePremultiplied)
@@ -689,7 +724,7 @@ void GLBackend::DeleteImage(int image)
 
 int GLBackend::AdoptTexture(GLuint texture, int width, int height, int flags)
 {
-  return AddImage({texture, width, height, flags, false, GL_LINEAR});
+  return AddImage({texture, width, height, flags, false, GL_LINEAR, false});
 }
 
 } // namespace vr

@@ -72,6 +72,7 @@ private:
     int image;
     int uniforms;
     VertexRange a, b, c, d;
+    bool opaque = false; // fully covered pixels replace the target's under source-over
   };
   struct Image
   {
@@ -80,6 +81,7 @@ private:
     int flags = 0;
     bool alphaOnly = false;
     GLint filter = GL_LINEAR; // as set on the texture now
+    bool opaque = false;      // every texel's alpha is 1
   };
 
   const Image* FindImage(int image) const;
@@ -104,6 +106,8 @@ private:
   const DrawUniforms& UniformsOf(const Call& call) const;
   void ApplyCallState(const Call& call);
   void DrawRange(const VertexRange& range);
+  void DrawInterior(const Call& call, const VertexRange& range);
+  bool Opaque(const DrawUniforms& uniforms, int image) const;
   void DrawConvexFill(const Call& call);
   void DrawStencilFill(const Call& call);
   void DrawStroke(const Call& call);

@@ -17,7 +17,7 @@ constexpr int kControls = 21;
 constexpr int kControlSize = 59;
 constexpr int kFrames = 61; // film-strip frames
 
-std::vector<std::uint8_t> Pattern(int w, int h, int seed)
+std::vector<std::uint8_t> Pattern(int w, int h, int seed, bool opaque)
 {
   std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
   for (std::size_t i = 0; i < rgba.size(); i += 4)
@@ -26,7 +26,7 @@ std::vector<std::uint8_t> Pattern(int w, int h, int seed)
     rgba[i] = static_cast<std::uint8_t>(p * 7 + seed);
     rgba[i + 1] = static_cast<std::uint8_t>(p / 3 + seed);
     rgba[i + 2] = static_cast<std::uint8_t>(seed * 13);
-    rgba[i + 3] = static_cast<std::uint8_t>((p % 5) ? 255 : 128);
+    rgba[i + 3] = static_cast<std::uint8_t>(opaque || (p % 5) ? 255 : 128);
   }
   return rgba;
 }
@@ -48,9 +48,9 @@ struct Editor
     vg = vr::Context::Create(vr::Context::eAntialias);
     main = vg->CreateFramebuffer(pw, ph);
     const int tile = static_cast<int>(kControlSize * s);
-    const std::vector<std::uint8_t> bg = Pattern(pw, ph, 1);
+    const std::vector<std::uint8_t> bg = Pattern(pw, ph, 1, true); // the panel picture
     background = vg->CreateImageRGBA(pw, ph, 0, bg.data());
-    const std::vector<std::uint8_t> frames = Pattern(tile, tile * kFrames, 2);
+    const std::vector<std::uint8_t> frames = Pattern(tile, tile * kFrames, 2, false);
     strip = vg->CreateImageRGBA(tile, tile * kFrames, 0, frames.data());
   }
 
