@@ -301,7 +301,8 @@ AAX_Result AAX_CEffectParameters::GetParameterNormalizedValue(AAX_CParamID id, d
 AAX_Result AAX_CEffectParameters::SetParameterNormalizedValue(AAX_CParamID id, double value)
 {
   AAX_IParameter* parameter = Find(id);
-  if (!parameter)
+  // a NaN or infinity is no value: taken, the object would show one end of its range
+  if (!parameter || !std::isfinite(value))
     return AAX_ERROR_INVALID_PARAMETER_ID;
   parameter->SetNormalizedValue(value);
   return AAX_SUCCESS;
@@ -342,7 +343,7 @@ AAX_Result AAX_CEffectParameters::UpdateParameterTouch(AAX_CParamID /*id*/, AAX_
 AAX_Result AAX_CEffectParameters::OnHostParamUpdate(AAX_CParamID id, double value, AAX_EUpdateSource /*source*/)
 {
   AAX_IParameter* parameter = Find(id);
-  if (!parameter)
+  if (!parameter || !std::isfinite(value))
     return AAX_ERROR_INVALID_PARAMETER_ID;
   const double previous = parameter->GetNormalizedValue();
   parameter->UpdateNormalizedValue(value);

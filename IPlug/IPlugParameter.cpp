@@ -154,6 +154,8 @@ void ShapeExp::Prepare(const IParam& param)
   const double low = param.GetMin() > 0.0 ? param.GetMin() : kExpLowestMin;
   mOffset = std::log(low);
   mScale = std::log(param.GetMax() / low);
+  mLow = low;
+  mHigh = param.GetMax();
 }
 
 EDisplayCurve ShapeExp::DisplayCurve() const
@@ -161,13 +163,20 @@ EDisplayCurve ShapeExp::DisplayCurve() const
   return eCurveLog;
 }
 
+// exp(log) rounds: the ends are given exactly, so the top of the range is reachable (20000, not 19999.99...)
 double ShapeExp::MapToReal(double normalized, const IParam&) const
 {
+  if (normalized <= 0.0)
+    return mLow;
+  if (normalized >= 1.0)
+    return mHigh;
   return std::exp(normalized * mScale + mOffset);
 }
 
 double ShapeExp::MapToNormalized(double real, const IParam&) const
 {
+  if (real >= mHigh)
+    return 1.0;
   return (std::log(real) - mOffset) / mScale;
 }
 

@@ -105,6 +105,8 @@ public:
 
   double mScale = 1.0;
   double mOffset = 1.0;
+  double mLow = 1.0;  // the ends of the range, met exactly
+  double mHigh = 1.0;
 };
 
 class IParam

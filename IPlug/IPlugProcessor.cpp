@@ -353,13 +353,17 @@ void IPlugProcessor::RunBlock(int nFrames)
 {
   const int frames = ClampFrames(nFrames);
   ProcessAudio(mChannelPointers[eRouteInput].data(), mChannelPointers[eRouteOutput].data(), frames);
+  // The bypass line hears every block, so engaging bypass plays the recent input, never an older period's.
+  // Fed after processing: a latency the block reports has already resized (and cleared) the line.
+  if (HasLatencyDelay())
+    FeedLatencyDelay(frames);
   WriteHostOutputs(frames, nFrames);
 }
 
 void IPlugProcessor::RunBypassed(int nFrames)
 {
   const int frames = ClampFrames(nFrames);
-  if (mLatency != 0 && mLatencyDelay && mLatencyDelay->mLength > 0)
+  if (HasLatencyDelay())
     RunLatencyDelay(frames);
   else
     CopyInputsToOutputs(frames);
@@ -401,6 +405,26 @@ void IPlugProcessor::RunLatencyDelay(int nFrames)
   // outputs the delay line does not cover would otherwise repeat a stale block
   for (int ch = nChans; ch < NChannels(eRouteOutput); ++ch)
     std::fill_n(outputs[ch], nFrames, 0.0);
+}
+
+bool IPlugProcessor::HasLatencyDelay() const
+{
+  return mLatency != 0 && mLatencyDelay && mLatencyDelay->mLength > 0;
+}
+
+void IPlugProcessor::FeedLatencyDelay(int nFrames)
+{
+  IDelayLine& delay = *mLatencyDelay;
+  const int stride = delay.mNInputs;
+  const int nChans = std::min(delay.mNInputs, NChannels(eRouteInput));
+  double** inputs = mChannelPointers[eRouteInput].data();
+  for (int s = 0; s < nFrames; ++s)
+  {
+    double* frame = delay.mBuffer.data() + static_cast<size_t>(delay.mWritePos) * stride;
+    for (int ch = 0; ch < nChans; ++ch)
+      frame[ch] = inputs[ch][s];
+    delay.mWritePos = (delay.mWritePos + 1) % delay.mLength;
+  }
 }
 
 void IPlugProcessor::WriteHostOutputs(int nProcessed, int nRequested)

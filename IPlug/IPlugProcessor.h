@@ -105,7 +105,9 @@ protected:
 
 private:
   void CopyInputsToOutputs(int nFrames);
+  bool HasLatencyDelay() const;
   void RunLatencyDelay(int nFrames);
+  void FeedLatencyDelay(int nFrames);
   // writes processed frames back to the host and silences the frames beyond them
   void WriteHostOutputs(int nProcessed, int nRequested);
   void ResizeLatencyDelay(int samples);

@@ -442,6 +442,26 @@ TEST_F(BindingTest, EditorGesturesAndValuesReachTheHostUnderTheParameterIdentifi
   EXPECT_DOUBLE_EQ(plug->GetParam(talven::kParamDrive)->NormalizedValue(), 0.75);
 }
 
+// After +inf the host's object showed the top of the range while the plug-in kept its value.
+TEST_F(BindingTest, NonFiniteHostValuesAreRefusedBeforeEitherSideChanges)
+{
+  ASSERT_EQ(plug.Params().OnHostParamUpdate("3", 0.9, AAX_eUpdateSource_Parameter), AAX_SUCCESS);
+  double hostBefore = 0.0;
+  plug.Params().GetParameterNormalizedValue("3", &hostBefore);
+  const double plugBefore = plug->GetParam(talven::kParamLowFreq)->RealValue();
+  plug.host->events.clear();
+  for (const double bad : {double(NAN), double(INFINITY), -double(INFINITY)})
+  {
+    EXPECT_EQ(plug.Params().OnHostParamUpdate("3", bad, AAX_eUpdateSource_Parameter), AAX_ERROR_INVALID_PARAMETER_ID);
+    EXPECT_EQ(plug.Params().SetParameterNormalizedValue("3", bad), AAX_ERROR_INVALID_PARAMETER_ID);
+    double hostAfter = 0.0;
+    plug.Params().GetParameterNormalizedValue("3", &hostAfter);
+    EXPECT_EQ(hostAfter, hostBefore) << bad;
+    EXPECT_EQ(plug->GetParam(talven::kParamLowFreq)->RealValue(), plugBefore) << bad;
+  }
+  EXPECT_TRUE(plug.host->events.empty());
+}
+
 TEST_F(BindingTest, NotificationsSetOfflineRenderingAndTheTrackName)
 {
   AAX_CString trackName("Lead Vocal");

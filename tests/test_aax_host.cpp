@@ -745,6 +745,26 @@ TEST_F(PlughostCommand, AutomationChangesTheGainFromTheBlockOfItsSample)
   }
 }
 
+// Bypass on, processing, bypass on again: the second bypass period starts with the input of the moment before
+// it, delayed by the latency, not with what the delay line held when the first period ended.
+TEST_F(PlughostCommand, ReengagedMasterBypassPlaysTheRecentInputDelayedByTheLatency)
+{
+  const std::string input = WriteInput("in.wav", 3072);
+  std::ofstream(Path("bypass.txt")) << "512 Master Bypass on\n1536 Master Bypass bypass\n2048 Master Bypass on\n";
+  std::string out;
+  ASSERT_EQ(Run("render " + std::string(AAXHOST_TALVEN_MODULE) + " -i " + input + " -o " + Path("out.wav") +
+                  " --raw --automate " + Path("bypass.txt"),
+                &out),
+            0)
+    << Stderr();
+  ASSERT_EQ(out, "latency=16\n");
+  const talvenhost::AudioBuffer in = ReadOutput("in.wav");
+  const talvenhost::AudioBuffer rendered = ReadOutput("out.wav");
+  for (std::size_t c = 0; c < 2; ++c)
+    for (std::size_t i : {std::size_t{512}, std::size_t{1535}, std::size_t{2048}, std::size_t{2063}, std::size_t{3071}})
+      EXPECT_EQ(rendered.channels[c][i], in.channels[c][i - 16]) << "channel " << c << " sample " << i;
+}
+
 TEST_F(PlughostCommand, BadInputExitsWithStatusTwo)
 {
   const std::string stereo = WriteInput("stereo.wav", 64);

@@ -137,6 +137,25 @@ TEST(TalvenModule, RejectedAudioInputIsTracedTwiceAndItsCodeReturned)
   EXPECT_EQ(traces, expected);
 }
 
+// Registration used to answer success when the host refused the effect itself.
+TEST(TalvenModule, EveryRefusedDescriptionCallFailsRegistrationWithTheHostsCode)
+{
+  const DescriptionFault faults[] = {
+    {"AddEffect", AAX_ERROR_NULL_OBJECT},     {"AddName", AAX_ERROR_UNIMPLEMENTED},
+    {"AddCategory", AAX_ERROR_NULL_OBJECT},   {"AddProcPtr", AAX_ERROR_UNIMPLEMENTED},
+    {"AddComponent", AAX_ERROR_NULL_OBJECT},
+  };
+  for (const DescriptionFault& fault : faults)
+  {
+    LoadOptions options;
+    options.mFault = fault;
+    std::string error;
+    EXPECT_FALSE(Module::Load(TALVEN_MODULE, error, options)) << fault.mCall;
+    EXPECT_NE(error.find("ACFRegisterPlugin failed with " + std::string(AAX_ResultName(fault.mResult))), std::string::npos)
+      << fault.mCall << ": " << error;
+  }
+}
+
 TEST(TalvenModule, ClassFactoryAndComponentRegistrationGiveNothing)
 {
   std::shared_ptr<Module> module = LoadTalven();

@@ -306,16 +306,18 @@ TEST(LV2Run, LatencyPortCarriesTheReportedLatencyAndEnabledZeroRunsTheDelayedByp
 {
   Instance inst(kStereo, nullptr);
   inst.Control("gain") = 6.0f;
-  inst.Run(Ramp(2, 16));
+  const auto before = Ramp(2, 16);
+  inst.Run(before);
   EXPECT_EQ(inst.Control("latency"), LV2TestPlug::kLatency);
 
+  // the bypass continues the input stream: its first frames are the end of the processed block's input
   inst.Control("enabled") = 0.0f;
   const auto in = Ramp(2, 64);
   const auto out = inst.Run(in);
   for (int c = 0; c < 2; ++c)
   {
     for (int i = 0; i < LV2TestPlug::kLatency; ++i)
-      EXPECT_EQ(out[c][i], 0.0f);
+      EXPECT_EQ(out[c][i], before[c][16 - LV2TestPlug::kLatency + i]);
     for (size_t i = LV2TestPlug::kLatency; i < 64; ++i)
       ASSERT_EQ(out[c][i], in[c][i - LV2TestPlug::kLatency]) << "frame " << i;
   }

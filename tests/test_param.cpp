@@ -286,9 +286,23 @@ TEST(IParam, ExpShapeMapsHalfwayToTheGeometricMean)
   param.DefineFrequency("Freq", 1000, 20, 20000, 0.01);
   EXPECT_EQ(param.GetShape().DisplayCurve(), eCurveLog);
   EXPECT_NEAR(param.NormalizedToReal(0.5), 632.46, 0.005);
-  EXPECT_NEAR(param.NormalizedToReal(0.0), 20.0, 1e-9);
-  EXPECT_NEAR(param.NormalizedToReal(1.0), 20000.0, 1e-9);
   EXPECT_NEAR(param.RealToNormalized(632.4555), 0.5, 1e-6);
+}
+
+// Rounding in exp(log) left the top of a range out of reach (19999.999999999982 for 20000).
+TEST(IParam, ExpShapeMeetsBothEndsOfTheRangeExactly)
+{
+  const struct { double min, max; } ranges[] = {{20, 20000}, {30, 300}, {50, 400}, {0.7, 5}, {1000, 16000}};
+  for (const auto& r : ranges)
+  {
+    IParam param;
+    param.DefineFrequency("Freq", r.min, r.min, r.max, 0.0);
+    EXPECT_EQ(param.NormalizedToReal(0.0), r.min) << r.max;
+    EXPECT_EQ(param.NormalizedToReal(1.0), r.max) << r.max;
+    EXPECT_EQ(param.RealToNormalized(r.max), 1.0) << r.max;
+    param.SetFromNormalized(1.0);
+    EXPECT_EQ(param.RealValue(), r.max) << r.max;
+  }
 }
 
 TEST(IParam, ExpShapeOnNonPositiveMinimumStartsAtTinyValue)

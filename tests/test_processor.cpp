@@ -380,22 +380,25 @@ class LatencyBypass : public ::testing::TestWithParam<int>
 {
 };
 
-TEST_P(LatencyBypass, DelaysEveryChannelByExactlyTheLatencyAcrossBlocks)
+// Bypassed blocks play the input of the whole stream delayed by the latency, processed blocks between them
+// included: re-engaging bypass must not replay samples from an earlier bypass period.
+TEST_P(LatencyBypass, DelaysEveryChannelByExactlyTheLatencyOfTheWholeStream)
 {
   const int latency = GetParam();
   auto proc = MakePrepared("1-1 2-2", latency);
   ASSERT_EQ(proc->GetLatency(), latency);
 
-  const int chunks[] = {64, 13, 50, 64, 1, 64, 44};
+  const std::pair<int, bool> blocks[] = {{64, true}, {13, true}, {50, false}, {64, true}, {1, false},
+                                         {64, true}, {44, false}, {64, false}, {30, true}};
   int pos = 0;
-  for (int n : chunks)
+  for (const auto& [n, bypassed] : blocks)
   {
     HostBuffers in(2, n), out(2, n, 7.0f);
     for (int s = 0; s < n; ++s)
       for (int ch = 0; ch < 2; ++ch)
         in.mData[ch][s] = static_cast<float>(pos + s + 1 + 1000 * ch);
-    Render(*proc, in, out, n, true);
-    for (int s = 0; s < n; ++s)
+    Render(*proc, in, out, n, bypassed);
+    for (int s = 0; s < n && bypassed; ++s)
       for (int ch = 0; ch < 2; ++ch)
       {
         const int t = pos + s - latency;

@@ -319,7 +319,9 @@ AAX_Result IPlugAAX::NotificationReceived(AAX_CTypeID type, const void* data, ui
 AAX_Result IPlugAAX::OnHostParamUpdate(AAX_CParamID id, double value, AAX_EUpdateSource /*source*/)
 {
   AAX_IParameter* parameter = mParameterManager.GetParameterByID(id);
-  if (!parameter)
+  // refused before either side changes: the host's object would clamp a NaN or infinity to one end of its
+  // range while the plug-in parameter keeps its value, and the two would disagree from then on
+  if (!parameter || !std::isfinite(value))
     return AAX_ERROR_INVALID_PARAMETER_ID;
   parameter->UpdateNormalizedValue(value);
 

@@ -135,9 +135,10 @@ AAX_Result DescribeEffect(AAX_VCollection& collection, const AAX_SIPlugDescripti
   err |= effect->AddProcPtr(&CreateEffectInstance, AAX_eProcPtrID_CreateEffectParameters);
   err |= effect->AddProcPtr(&CreateEditorInstance, AAX_eProcPtrID_CreateEffectGUI);
 
+  // a host that refused the effect has not registered it: success would leave it with nothing to load
   if (err != AAX_SUCCESS)
     AAX_ReportAssertion(kSourcePath, "err == AAX_SUCCESS");
-  else if (collection.AddEffect(description.mEffectID, effect) != AAX_SUCCESS)
+  else if ((err = collection.AddEffect(description.mEffectID, effect)) != AAX_SUCCESS)
     AAX_ReportAssertion(kSourcePath, "err == AAX_SUCCESS");
 
   collection.SetManufacturerName(description.mManufacturerName);
