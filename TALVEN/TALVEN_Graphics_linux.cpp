@@ -1,11 +1,24 @@
-// No Linux editor window yet: the plug-in opens no editor there.
+// Linux: the editor in an X11 child window of the host's with a GLX context. The pictures and
+// the font come from this module's linked-in resources.
+#include "IGraphicsLinux.h"
+#include "ModuleResources.h"
 #include "TALVEN_Editor.h"
 
 namespace talven {
 
-iplug::igraphics::IGraphics* MakeEditorGraphics(iplug::igraphics::IGEditorDelegate&)
+namespace ig = iplug::igraphics;
+
+ig::IGraphics* MakeEditorGraphics(ig::IGEditorDelegate& dlg)
 {
-  return nullptr;
+  void* module = ig::ModuleHandleOf(reinterpret_cast<const void*>(&MakeEditorGraphics));
+  auto* g = new ig::IGraphicsLinux(dlg, kEditorWidth, kEditorHeight, kEditorFPS, kEditorScale);
+  g->SetResourceProvider({
+    [module](const char* name, const char* type, std::string& path) {
+      return ig::LocateResource(name, type, path, module);
+    },
+    [module](const char* path, const char* type, int& size) { return ig::LoadModuleResource(path, type, size, module); },
+  });
+  return g;
 }
 
 } // namespace talven
