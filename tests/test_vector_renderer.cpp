@@ -6,8 +6,13 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#define STBI_WRITE_NO_STDIO
+#include <stb_image_write.h>
+
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -183,6 +188,83 @@ TEST_F(VectorRendererTest, ImageAlphaAndPatternAlphaMultiply)
     End();
     ExpectNear(At(8, 8), c.expected, 2, "quarter of half alpha");
   }
+}
+
+void AppendBytes(void* context, void* data, int size)
+{
+  auto* out = static_cast<std::vector<std::uint8_t>*>(context);
+  out->insert(out->end(), static_cast<std::uint8_t*>(data), static_cast<std::uint8_t*>(data) + size);
+}
+
+// PNG and JPEG bytes, from memory and from a file, decode to straight RGBA in file order.
+TEST_F(VectorRendererTest, EncodedImagesDecodeToTheirPixels)
+{
+  constexpr int kImage = 4;
+  std::vector<std::uint8_t> pixels;
+  for (int i = 0; i < kImage * kImage; ++i)
+    pixels.insert(pixels.end(), {static_cast<std::uint8_t>(i * 16), 200, 40, static_cast<std::uint8_t>(i == 5 ? 128 : 255)});
+  std::vector<std::uint8_t> png, jpeg;
+  ASSERT_TRUE(stbi_write_png_to_func(&AppendBytes, &png, kImage, kImage, 4, pixels.data(), kImage * 4));
+  ASSERT_TRUE(stbi_write_jpg_to_func(&AppendBytes, &jpeg, kImage, kImage, 4, pixels.data(), 100));
+  const std::string path = ::testing::TempDir() + "vector_renderer_decode.png";
+  {
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+  }
+  struct Case
+  {
+    const char* name;
+    int image;
+    int tolerance;
+    bool alpha;
+  };
+  const Case cases[] = {{"png", mVG->CreateImageFromMemory(png.data(), png.size()), 1, true},
+                        {"png file", mVG->CreateImageFromFile(path.c_str()), 1, true},
+                        {"jpeg", mVG->CreateImageFromMemory(jpeg.data(), jpeg.size()), 12, false}};
+  for (const Case& c : cases)
+  {
+    ASSERT_GT(c.image, 0) << c.name;
+    int w = 0, h = 0;
+    ASSERT_TRUE(mVG->ImageSize(c.image, w, h));
+    EXPECT_EQ(w, kImage);
+    EXPECT_EQ(h, kImage);
+    Begin();
+    mVG->BeginPath();
+    mVG->Rect(0, 0, kImage, kImage);
+    mVG->SetFillPaint(vr::Context::ImagePattern(0, 0, kImage, kImage, 0.f, c.image, 1.f));
+    mVG->Fill();
+    End();
+    for (int i = 0; i < kImage * kImage; ++i)
+    {
+      const int a = c.alpha ? pixels[static_cast<std::size_t>(i) * 4 + 3] : 255;
+      Rgba expected;
+      for (int ch = 0; ch < 3; ++ch)
+        expected[ch] = (pixels[static_cast<std::size_t>(i) * 4 + ch] * a + 127) / 255;
+      expected[3] = a;
+      ExpectNear(At(i % kImage, i / kImage), expected, c.tolerance, c.name);
+    }
+  }
+  std::remove(path.c_str());
+}
+
+// Updating an image replaces its pixels, and whether they are all opaque is learnt again.
+TEST_F(VectorRendererTest, UpdatedImageDrawsItsNewPixels)
+{
+  std::vector<std::uint8_t> opaqueRed(4 * 4 * 4), halfGreen(4 * 4 * 4);
+  for (std::size_t i = 0; i < opaqueRed.size(); i += 4)
+  {
+    opaqueRed[i] = 255, opaqueRed[i + 3] = 255;
+    halfGreen[i + 1] = 255, halfGreen[i + 3] = 128;
+  }
+  const int image = mVG->CreateImageRGBA(4, 4, 0, opaqueRed.data());
+  ASSERT_TRUE(mVG->UpdateImage(image, halfGreen.data()));
+  Begin(1.f, {0, 0, 255, 255});
+  mVG->BeginPath();
+  mVG->Rect(0, 0, 16, 16);
+  mVG->SetFillPaint(vr::Context::ImagePattern(0, 0, 16, 16, 0.f, image, 1.f));
+  mVG->Fill();
+  End();
+  ExpectNear(At(8, 8), {0, 128, 127, 255}, 2, "half green over blue");
 }
 
 TEST_F(VectorRendererTest, BadImageDataFailsWithoutAnImage)
@@ -561,6 +643,37 @@ TEST_F(VectorRendererTest, TextInkLiesInsideItsBounds)
       }
     EXPECT_GT(ink, 80) << "dpr " << dpr;
   }
+}
+
+// Without antialiasing every pixel is either covered or not, for fills and strokes alike.
+TEST_F(VectorRendererTest, WithoutAntialiasingCoverageIsAllOrNothing)
+{
+  auto hard = vr::Context::Create(0);
+  ASSERT_NE(hard, nullptr);
+  mGL->BindAndClear();
+  hard->BeginFrame(kSize, kSize, 1.f);
+  hard->BeginPath();
+  hard->Rect(3.3f, 3.6f, 20.5f, 10.2f);
+  hard->Circle(40.f, 40.f, 13.3f);
+  hard->SetFillColor(kWhite);
+  hard->Fill(vr::EFillRule::eEvenOdd);
+  hard->BeginPath();
+  hard->MoveTo(2.f, 50.f);
+  hard->LineTo(30.f, 60.3f);
+  hard->SetStrokeColor(kWhite);
+  hard->SetStrokeWidth(2.5f);
+  hard->Stroke();
+  hard->EndFrame();
+  mPixels = mGL->Read();
+  int covered = 0;
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x)
+    {
+      const int a = At(x, y)[3];
+      ASSERT_TRUE(a == 0 || a == 255) << x << "," << y << " alpha " << a;
+      covered += a == 255;
+    }
+  EXPECT_GT(covered, 600);
 }
 
 // Glyphs laid out before the atlas grows in the same frame keep drawing the same ink.
