@@ -384,6 +384,37 @@ TEST_F(VectorRendererTest, ConcavePathEdgesCoverCutPixelsExactly)
     }
 }
 
+// Arcs turn the way asked (angles grow clockwise on screen); rounded corners leave the corner out.
+TEST_F(VectorRendererTest, ArcsAndRoundedRectsTakeTheirShapes)
+{
+  constexpr float kPi = 3.14159265f;
+  for (vr::EDirection dir : {vr::EDirection::eClockwise, vr::EDirection::eCounterClockwise})
+  {
+    Begin();
+    mVG->BeginPath();
+    mVG->Arc(32.f, 32.f, 20.f, 0.f, kPi, dir); // from 3 o'clock to 9 o'clock
+    mVG->ClosePath();
+    mVG->SetFillColor(kWhite);
+    mVG->Fill();
+    End();
+    const bool clockwise = dir == vr::EDirection::eClockwise;
+    EXPECT_EQ(At(32, 45)[3], clockwise ? 255 : 0) << "below the centre";
+    EXPECT_EQ(At(32, 19)[3], clockwise ? 0 : 255) << "above the centre";
+  }
+  Begin();
+  mVG->BeginPath();
+  mVG->RoundedRect(8.f, 8.f, 40.f, 30.f, 10.f);
+  mVG->SetFillColor(kWhite);
+  mVG->Fill();
+  End();
+  EXPECT_EQ(At(8, 8)[3], 0) << "corner";
+  EXPECT_EQ(At(10, 10)[3], 0) << "just inside the corner, outside the rounding";
+  EXPECT_EQ(At(8, 23)[3], 255) << "left side";
+  EXPECT_EQ(At(28, 8)[3], 255) << "top side";
+  EXPECT_EQ(At(47, 37)[3], 0) << "opposite corner";
+  EXPECT_EQ(At(44, 34)[3], 255) << "inside the rounding";
+}
+
 // A hole drawn as a sub-path of the hole winding stays empty under the non-zero rule.
 TEST_F(VectorRendererTest, HoleWindingCutsOutOfNonZeroFill)
 {
