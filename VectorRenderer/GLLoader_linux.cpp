@@ -7,23 +7,29 @@ namespace vr::gl {
 namespace {
 
 using GetProcAddress = void* (*)(const char*);
+using GetCurrentContext = void* (*)();
 
 // Looked up in the already loaded (or loadable) libraries, so the renderer links neither EGL nor GLX.
-GetProcAddress FindGetProcAddress(const char* library, const char* symbol)
+void* FindSymbol(const char* library, const char* symbol)
 {
   void* handle = dlopen(library, RTLD_LAZY | RTLD_LOCAL);
-  return handle ? reinterpret_cast<GetProcAddress>(dlsym(handle, symbol)) : nullptr;
+  return handle ? dlsym(handle, symbol) : nullptr;
 }
 
 } // namespace
 
 void* ResolvePlatform(const char* name)
 {
-  static const GetProcAddress egl = FindGetProcAddress("libEGL.so.1", "eglGetProcAddress");
-  static const GetProcAddress glx = FindGetProcAddress("libGL.so.1", "glXGetProcAddressARB");
-  void* proc = egl ? egl(name) : nullptr;
-  if (!proc && glx)
-    proc = glx(name);
+  static const auto egl = reinterpret_cast<GetProcAddress>(FindSymbol("libEGL.so.1", "eglGetProcAddress"));
+  static const auto glx = reinterpret_cast<GetProcAddress>(FindSymbol("libGL.so.1", "glXGetProcAddressARB"));
+  static const auto glxCurrent =
+    reinterpret_cast<GetCurrentContext>(FindSymbol("libGL.so.1", "glXGetCurrentContext"));
+  // the window system whose context is current answers first
+  const bool glxFirst = glx && glxCurrent && glxCurrent();
+  const GetProcAddress first = glxFirst ? glx : egl, second = glxFirst ? egl : glx;
+  void* proc = first ? first(name) : nullptr;
+  if (!proc && second)
+    proc = second(name);
   return proc;
 }
 
