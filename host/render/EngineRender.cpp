@@ -18,12 +18,6 @@ using talven::TALVEN;
 
 constexpr int kMaxChannels = 2;
 
-struct ParamSetting
-{
-  int index;
-  double value;
-};
-
 std::string Trim(const std::string& s)
 {
   const size_t b = s.find_first_not_of(" \t");
@@ -63,31 +57,6 @@ bool ParseSettingValue(const IParam& param, const std::string& text, double& val
   if (!rest.empty() && strcasecmp(rest.c_str(), param.Label()) != 0)
     return false;
   value = param.ParseValue(text.c_str());
-  return true;
-}
-
-bool ResolveSettings(const TALVEN& plug, const std::vector<std::string>& settings, std::vector<ParamSetting>& out,
-                     std::string& error)
-{
-  for (const std::string& s : settings)
-  {
-    const size_t eq = s.find('=');
-    const std::string name = Trim(s.substr(0, eq));
-    const int index = FindParamByName(plug, name);
-    if (eq == std::string::npos || index < 0)
-    {
-      error = "unknown parameter '" + name + "' in --set \"" + s + "\"";
-      return false;
-    }
-    const std::string valueText = Trim(s.substr(eq + 1));
-    double value = 0.0;
-    if (!ParseSettingValue(*plug.GetParam(index), valueText, value))
-    {
-      error = "parameter '" + name + "': cannot parse value '" + valueText + "'";
-      return false;
-    }
-    out.push_back({index, value});
-  }
   return true;
 }
 
@@ -131,7 +100,41 @@ void RenderFrames(TALVEN& plug, const AudioBuffer& input, int totalFrames, int b
   }
 }
 
-// false with a message when the state is damaged; nothing is loaded then
+void SaveStateBytes(const TALVEN& plug, std::vector<std::uint8_t>& bytes)
+{
+  iplug::IDataChunk chunk;
+  if (!plug.SaveState(chunk))
+    return;
+  bytes.assign(chunk.Data(), chunk.Data() + chunk.Size());
+}
+
+} // namespace
+
+bool ResolveSettings(const TALVEN& plug, const std::vector<std::string>& settings, std::vector<ParamSetting>& out,
+                     std::string& error)
+{
+  for (const std::string& s : settings)
+  {
+    const size_t eq = s.find('=');
+    const std::string name = Trim(s.substr(0, eq));
+    const int index = FindParamByName(plug, name);
+    if (eq == std::string::npos || index < 0)
+    {
+      error = "unknown parameter '" + name + "' in --set \"" + s + "\"";
+      return false;
+    }
+    const std::string valueText = Trim(s.substr(eq + 1));
+    double value = 0.0;
+    if (!ParseSettingValue(*plug.GetParam(index), valueText, value))
+    {
+      error = "parameter '" + name + "': cannot parse value '" + valueText + "'";
+      return false;
+    }
+    out.push_back({index, value});
+  }
+  return true;
+}
+
 bool LoadStateBytes(TALVEN& plug, const std::vector<std::uint8_t>& bytes, std::string& warning, std::string& error)
 {
   iplug::IDataChunk chunk;
@@ -146,16 +149,6 @@ bool LoadStateBytes(TALVEN& plug, const std::vector<std::uint8_t>& bytes, std::s
     warning = "the state has " + std::to_string(chunk.Size() - end) + " bytes more than the plug-in reads";
   return true;
 }
-
-void SaveStateBytes(const TALVEN& plug, std::vector<std::uint8_t>& bytes)
-{
-  iplug::IDataChunk chunk;
-  if (!plug.SaveState(chunk))
-    return;
-  bytes.assign(chunk.Data(), chunk.Data() + chunk.Size());
-}
-
-} // namespace
 
 int RenderWithEngine(const AudioBuffer& input, const RenderOptions& options, RenderResult& result, std::string& error,
                      const std::vector<std::uint8_t>& stateIn)

@@ -30,7 +30,7 @@ bool ParseSnapshotOptions(int argc, const char* const* argv, SnapshotOptions& op
     {
       options.card = true;
     }
-    else if (arg == "-o" || arg == "--scale")
+    else if (arg == "-o" || arg == "--scale" || arg == "--set" || arg == "--state-in")
     {
       if (!hasValue)
       {
@@ -40,6 +40,10 @@ bool ParseSnapshotOptions(int argc, const char* const* argv, SnapshotOptions& op
       const char* value = argv[++i];
       if (arg == "-o")
         options.out = value;
+      else if (arg == "--set")
+        options.settings.emplace_back(value);
+      else if (arg == "--state-in")
+        options.stateIn = value;
       else if (!ParseScale(value, options.scale))
       {
         error = std::string("--scale must be a number from 0.25 to 8, not \"") + value + "\"";
@@ -51,6 +55,11 @@ bool ParseSnapshotOptions(int argc, const char* const* argv, SnapshotOptions& op
       error = "unknown argument \"" + arg + "\"";
       return false;
     }
+  }
+  if (options.card && (!options.settings.empty() || !options.stateIn.empty()))
+  {
+    error = "the test card takes no --set or --state-in";
+    return false;
   }
   if (options.out.empty())
   {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "CardMode.h"
+#include "EditorMode.h"
 #include "SnapshotOptions.h"
 
 int main(int argc, char** argv)
@@ -14,10 +15,5 @@ int main(int argc, char** argv)
     std::fprintf(stderr, "talven-snapshot: %s\n%s", error.c_str(), snapshot::kUsage);
     return 2;
   }
-  if (!options.card)
-  {
-    std::fprintf(stderr, "talven-snapshot: only the test card (--card) can be drawn\n%s", snapshot::kUsage);
-    return 2;
-  }
-  return snapshot::RunCardMode(options);
+  return options.card ? snapshot::RunCardMode(options) : snapshot::RunEditorMode(options);
 }
