@@ -11,7 +11,7 @@ namespace vr {
 
 namespace {
 
-// One program per paint class (PAINT: solid, gradient, image, text) and coverage mode (COVERAGE:
+// One program per paint class (PAINT: solid, gradient, tinted image, text, image as it is) and coverage mode (COVERAGE:
 // none inside shapes, antialiased at edges, or edges with partial coverage discarded), so that the
 // software rasteriser runs no more per pixel than it must; paint coordinates are affine and come
 // from the vertex shader. u_frag: [0] paint-from-device row 1 and gradient kind, [1] row 2 and
@@ -36,13 +36,13 @@ void main()
 #if COVERAGE
   v_aa = a_aa;
 #endif
-#if PAINT == 1 || PAINT == 2
+#if PAINT == 1 || PAINT == 2 || PAINT == 4
   vec3 device = vec3(a_pos, 1.0);
   vec2 p = vec2(dot(u_frag[0].xyz, device), dot(u_frag[1].xyz, device));
 #endif
 #if PAINT == 1
   v_paint = p;
-#elif PAINT == 2
+#elif PAINT == 2 || PAINT == 4
   vec2 uv = p / u_frag[4].xy;
   v_uv = u_frag[1].w > 0.5 ? vec2(uv.x, 1.0 - uv.y) : uv;
 #elif PAINT == 3
@@ -84,6 +84,8 @@ void main()
   vec4 color = mix(u_frag[2], u_frag[3], clamp(t, 0.0, 1.0));
 #elif PAINT == 2
   vec4 color = texture2D(u_tex, v_uv) * u_frag[2];
+#elif PAINT == 4
+  vec4 color = texture2D(u_tex, v_uv);
 #else
   vec4 color = u_frag[2] * texture2D(u_tex, v_uv).a;
 #endif
@@ -160,6 +162,7 @@ bool NearInteger(float v) { return std::fabs(v - std::round(v)) < 1e-3f; }
 
 // paint kinds (and text, 5) to shader paint classes: solid, gradient, image, text
 constexpr int kPaintClass[] = {0, 1, 1, 1, 2, 3};
+constexpr int kUntintedImage = 4;
 
 void SetColor(float* out, Color c, float alpha)
 {
@@ -467,7 +470,12 @@ GLBackend::Program* GLBackend::ProgramFor(int paintClass, ECoverage coverage)
 bool GLBackend::SetUniforms(const DrawUniforms& uniforms, ECoverage coverage)
 {
   const int kind = std::clamp(static_cast<int>(uniforms.v[0][3] + 0.5f), 0, 5);
-  Program* program = ProgramFor(kPaintClass[kind], coverage);
+  int paintClass = kPaintClass[kind];
+  // an untinted image is a plain texture copy, which the software rasteriser has a fast path for
+  if (paintClass == 2 && uniforms.v[2][0] >= 1.f && uniforms.v[2][1] >= 1.f && uniforms.v[2][2] >= 1.f &&
+      uniforms.v[2][3] >= 1.f)
+    paintClass = kUntintedImage;
+  Program* program = ProgramFor(paintClass, coverage);
   if (!program)
     return false;
   if (program != mCurrentProgram)

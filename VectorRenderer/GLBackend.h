@@ -115,7 +115,7 @@ private:
   void RestoreState();
 
   bool mAntialias = true;
-  Program mPrograms[4 * kCoverageModes]; // paint class x coverage mode
+  Program mPrograms[5 * kCoverageModes]; // paint class x coverage mode
   Program* mCurrentProgram = nullptr;
   GLuint mBuffer = 0;
   int mPixelWidth = 0, mPixelHeight = 0;
