@@ -69,7 +69,6 @@ float TextEngine::Draw(const RenderState& state, const Matrix& deviceFromUser, f
     out.insert(out.end(), {a, b, c, a, c, d});
   }
   const VertexRange range{first, static_cast<int>(out.size()) - first};
-  mRuns.push_back({range, mAtlas.Width(), mAtlas.Height()});
   if (!mImage)
   {
     mImage = mBackend.CreateAlphaImage(mAtlas.Width(), mAtlas.Height(), mAtlas.Pixels());
@@ -77,6 +76,13 @@ float TextEngine::Draw(const RenderState& state, const Matrix& deviceFromUser, f
     mImageHeight = mAtlas.Height();
     mAtlas.TakeUpload();
   }
+  if (!mImage)
+  {
+    // without an atlas texture the quads would sample nothing and draw solid boxes
+    out.resize(static_cast<std::size_t>(first));
+    return end;
+  }
+  mRuns.push_back({range, mAtlas.Width(), mAtlas.Height()});
   const DrawUniforms uniforms = mBackend.PaintUniforms(state.fill, deviceFromUser, state.alpha);
   mBackend.AddTriangles(range, uniforms, mImage, state.blend, state.scissor);
   return end;
