@@ -440,6 +440,20 @@ TEST_F(DrawingBackend, CompositeHonoursTheWindowTranslation)
   }
 }
 
+TEST_F(DrawingBackend, ScreenScaleChangeRedrawsAtTheNewPixelSize)
+{
+  OPEN_OR_SKIP(g, 50, 30);
+  g->AttachControl(new Canvas(g->GetBounds(), [](IGraphics& gr) { gr.FillRect(kColorBlue, IRect(10.f, 10.f, 20.f, 20.f)); }));
+  g->RunFrame();
+  g->SetScreenScale(2.f);
+  EXPECT_TRUE(g->RunFrame());
+  const Image image = Read(*g);
+  ASSERT_EQ(image.w, 100);
+  ASSERT_EQ(image.h, 60);
+  EXPECT_TRUE(Near(image.At(25, 25), {0, 0, 255, 255}));
+  EXPECT_EQ(image.At(45, 25)[3], 0);
+}
+
 TEST_F(DrawingBackend, SteadyFramesAllocateNothing)
 {
   OPEN_OR_SKIP(g, 200, 100);

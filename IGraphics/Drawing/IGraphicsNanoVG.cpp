@@ -424,6 +424,7 @@ APIBitmap* IGraphicsNanoVG::CreateAPIBitmap(int width, int height, float scale, 
     BindMainFramebuffer();
     drawinggl::Viewport(WindowPixelWidth(), WindowPixelHeight());
     mVG->BeginFrame(static_cast<float>(WindowWidth()), static_cast<float>(WindowHeight()), mScreenScale);
+    RestoreDrawState();
   }
   else
   {
@@ -503,7 +504,16 @@ void IGraphicsNanoVG::UpdateLayer()
     drawinggl::Viewport(WindowPixelWidth(), WindowPixelHeight());
     mVG->BeginFrame(static_cast<float>(WindowWidth()), static_cast<float>(WindowHeight()), mScreenScale);
   }
+  RestoreDrawState();
+}
+
+// A renderer frame restarted inside a control's drawing starts from a clean state: the
+// control's transform and clip come back.
+void IGraphicsNanoVG::RestoreDrawState()
+{
   PathTransformSetMatrix(mTransform);
+  if (!mClipRect.Empty())
+    PrepareRegion(mClipRect);
 }
 
 void IGraphicsNanoVG::GetLayerBitmapData(const ILayerPtr& layer, RawBitmapData& data)

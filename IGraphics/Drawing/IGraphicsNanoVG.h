@@ -138,6 +138,7 @@ private:
   void DeleteMainFramebuffer();
   void BindMainFramebuffer();
   void ClearLayers();
+  void RestoreDrawState();
 
   bool mInDraw = false;
   std::mutex mLayerLock;
