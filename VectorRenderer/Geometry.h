@@ -27,6 +27,7 @@ struct SubPath
   int first = 0;
   int count = 0;
   bool closed = false;
+  bool hasSegment = false;  // a line was drawn, if only back to the start (a dot when stroked)
   std::uint8_t winding = 0; // 0: as drawn, else an EWinding
 };
 

@@ -37,7 +37,7 @@ void PathBuilder::MoveTo(Point p)
   // a non-finite point would poison every bound and fan built from the path
   if (!Finite(p))
     return;
-  mPath.subpaths.push_back({static_cast<int>(mPath.points.size()), 1, false, 0});
+  mPath.subpaths.push_back({static_cast<int>(mPath.points.size()), 1, false, false, 0});
   mPath.points.push_back(p);
   mFinished = false;
 }
@@ -56,6 +56,7 @@ void PathBuilder::LineTo(Point p)
     MoveTo(mPath.points[mPath.subpaths.back().first]);
   mPath.points.push_back(p);
   mPath.subpaths.back().count++;
+  mPath.subpaths.back().hasSegment = true;
   mFinished = false;
 }
 

@@ -258,6 +258,15 @@ struct StrokeBuilder
     Cap(pts[n - 1], endDir);
   }
 
+  // a line of no length: round and square caps still show as a dot
+  void DotCap(Point p)
+  {
+    if (style.cap == ELineCap::eRound)
+      Fan(p, Vec{1.f, 0.f}, 2.f * kPi);
+    else if (style.cap == ELineCap::eSquare)
+      Segment({p.x - style.halfWidth, p.y}, {p.x + style.halfWidth, p.y}, true, true);
+  }
+
   void Closed(const Point* pts, int n)
   {
     for (int i = 0; i < n; ++i)
@@ -321,6 +330,8 @@ void TessellateStroke(const FlatPath& path, const StrokeStyle& style, float frin
   for (const SubPath& sub : path.subpaths)
   {
     const Point* pts = path.points.data() + sub.first;
+    if (sub.count == 1 && sub.hasSegment)
+      builder.DotCap(pts[0]);
     if (sub.count < 2)
       continue;
     if (sub.closed && sub.count > 2)

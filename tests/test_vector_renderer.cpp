@@ -474,6 +474,34 @@ TEST_F(VectorRendererTest, StrokeCoverageFollowsWidthAndCap)
   }
 }
 
+// A line of no length shows as a dot under round and square caps, and not at all under butt caps;
+// a lone move draws nothing.
+TEST_F(VectorRendererTest, ZeroLengthLineStrokesAsADotWithRoundOrSquareCaps)
+{
+  struct Case
+  {
+    vr::ELineCap cap;
+    int centre, corner; // alpha at the centre and at (28, 28), inside the square but outside the disc
+  };
+  for (const Case& c : {Case{vr::ELineCap::eButt, 0, 0}, Case{vr::ELineCap::eRound, 255, 0},
+                        Case{vr::ELineCap::eSquare, 255, 255}})
+  {
+    Begin();
+    mVG->BeginPath();
+    mVG->MoveTo(32.f, 32.f);
+    mVG->LineTo(32.f, 32.f);
+    mVG->MoveTo(10.f, 10.f); // alone
+    mVG->SetStrokeColor(kWhite);
+    mVG->SetStrokeWidth(10.f);
+    mVG->SetLineCap(c.cap);
+    mVG->Stroke();
+    End();
+    EXPECT_EQ(At(32, 32)[3], c.centre) << "cap " << static_cast<int>(c.cap);
+    EXPECT_EQ(At(27, 27)[3], c.corner) << "cap " << static_cast<int>(c.cap);
+    EXPECT_EQ(At(10, 10)[3], 0) << "cap " << static_cast<int>(c.cap);
+  }
+}
+
 // A right-angle corner of a 10-wide stroke: the miter fills the outer square corner, the bevel cuts
 // it diagonally and the round join arcs between.
 TEST_F(VectorRendererTest, JoinsShapeTheOuterCorner)
