@@ -264,11 +264,9 @@ DrawUniforms GLBackend::PaintUniforms(const Paint& paint, const Matrix& deviceFr
   DrawUniforms u{};
   Matrix paintFromDevice;
   (deviceFromUser * paint.xform).Inverse(paintFromDevice);
-  const float flip = 0.f;
   u.v[0][0] = paintFromDevice.a, u.v[0][1] = paintFromDevice.c, u.v[0][2] = paintFromDevice.e;
   u.v[1][0] = paintFromDevice.b, u.v[1][1] = paintFromDevice.d, u.v[1][2] = paintFromDevice.f;
   u.v[0][3] = static_cast<float>(paint.kind);
-  u.v[1][3] = flip;
   SetColor(u.v[2], paint.inner, alpha);
   SetColor(u.v[3], paint.outer, alpha);
   u.v[4][0] = paint.extent[0], u.v[4][1] = paint.extent[1];
@@ -279,10 +277,6 @@ DrawUniforms GLBackend::PaintUniforms(const Paint& paint, const Matrix& deviceFr
     const Image* image = FindImage(paint.image);
     u.v[1][3] = image && (image->flags & eImageFlipY) ? 1.f : 0.f;
     u.v[5][2] = image && TexelExact(paintFromDevice, paint, *image) ? 1.f : 0.f;
-    // a tint of white at alpha: the texture is premultiplied, so every channel scales
-    const float a = std::clamp(paint.inner.a * alpha, 0.f, 1.f);
-    for (int c = 0; c < 4; ++c)
-      u.v[2][c] = a;
   }
   return u;
 }

@@ -30,9 +30,11 @@ struct StrokeStyle
   ELineJoin join;
 };
 
+// one sub-path turning one way, once around
 bool IsConvex(const FlatPath& path);
 void TessellateFill(const FlatPath& path, float fringe, std::vector<Vertex>& out, FillGeometry& geometry);
-// the edge value the fragment shader needs for the stroke: coverage ends there
+// Quads out to half the width plus half a fringe, carrying the distance from the centre line (and
+// past flat cap ends), so the shader fades coverage over the last pixel.
 void TessellateStroke(const FlatPath& path, const StrokeStyle& style, float fringe, std::vector<Vertex>& out,
                       VertexRange& range);
 
