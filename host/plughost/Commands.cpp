@@ -1,12 +1,10 @@
 #include "Commands.h"
 
 #include <cstdlib>
-#include <fstream>
-#include <functional>
-#include <iterator>
 #include <ostream>
 
 #include "AudioFile.h"
+#include "CommandLine.h"
 #include "Describe.h"
 #include "EditorCommand.h"
 #include "Instance.h"
@@ -21,70 +19,34 @@ namespace {
 using aaxhost::Instance;
 using aaxhost::Module;
 
-constexpr int kMaxBlockSize = 1 << 20;
+using talvenhost::CommandOption;
 
-struct Option
+CommandOption Flag(const char* name, const char* help, bool& target)
 {
-  const char* mName;
-  bool mTakesValue;
-  std::function<bool(const std::string& value, std::string& error)> mApply;
-};
-
-// options in any order around one positional MODULE; returns 0 or kExitUsage with a message
-int ParseOptions(const std::vector<std::string>& args, const std::vector<Option>& options, std::string& module,
-                 std::string& error)
-{
-  for (std::size_t i = 0; i < args.size(); ++i)
-  {
-    const std::string& arg = args[i];
-    const Option* option = nullptr;
-    for (const Option& candidate : options)
-      if (arg == candidate.mName)
-        option = &candidate;
-    if (!option)
-    {
-      if (!arg.empty() && arg[0] == '-')
-        error = "unknown option '" + arg + "'";
-      else if (!module.empty())
-        error = "more than one module: '" + module + "' and '" + arg + "'";
-      else
-      {
-        module = arg;
-        continue;
-      }
-      return kExitUsage;
-    }
-    if (option->mTakesValue && i + 1 >= args.size())
-    {
-      error = "missing value after " + arg;
-      return kExitUsage;
-    }
-    const std::string value = option->mTakesValue ? args[++i] : std::string();
-    if (!option->mApply(value, error))
-      return kExitUsage;
-  }
-  if (module.empty())
-  {
-    error = "no module given";
-    return kExitUsage;
-  }
-  return 0;
-}
-
-Option Flag(const char* name, bool& target)
-{
-  return {name, false, [&target](const std::string&, std::string&) {
+  return {name, nullptr, help, [&target](const std::string&, std::string&) {
             target = true;
             return true;
           }};
 }
 
-Option Text(const char* name, std::string& target)
+// options in any order around one positional MODULE; false with a message
+bool ParseOptions(const std::vector<std::string>& args, const std::vector<CommandOption>& options, std::string& module,
+                  std::string& error)
 {
-  return {name, true, [&target](const std::string& value, std::string&) {
-            target = value;
-            return true;
-          }};
+  const auto takeModule = [&module](const std::string& arg, std::string& message) {
+    if (!module.empty())
+    {
+      message = "more than one module: '" + module + "' and '" + arg + "'";
+      return false;
+    }
+    module = arg;
+    return true;
+  };
+  if (!talvenhost::ParseCommandLine(args, options, takeModule, error))
+    return false;
+  if (module.empty())
+    error = "no module given";
+  return !module.empty();
 }
 
 int Fail(std::ostream& err, const std::string& message, int status)
@@ -108,19 +70,6 @@ std::shared_ptr<Module> LoadModule(const std::string& path, bool verbose, std::o
       PrintDiagnostics(*services.Get(), err);
   }
   return module;
-}
-
-bool ParseBlockSize(const std::string& text, int32_t& blockSize, std::string& error)
-{
-  char* end = nullptr;
-  const long value = std::strtol(text.c_str(), &end, 10);
-  if (text.empty() || *end != '\0' || value < 1 || value > kMaxBlockSize)
-  {
-    error = "--block needs a whole number from 1 to " + std::to_string(kMaxBlockSize);
-    return false;
-  }
-  blockSize = static_cast<int32_t>(value);
-  return true;
 }
 
 bool ParseCount(const std::string& text, const char* option, int low, int high, int& count, std::string& error)
@@ -157,10 +106,10 @@ bool ParseBlockSizes(const std::string& text, std::vector<int32_t>& sizes, std::
   for (;;)
   {
     const std::size_t comma = text.find(',', start);
-    int32_t size = 0;
-    if (!ParseBlockSize(text.substr(start, comma - start), size, error))
+    int size = 0;
+    if (!talvenhost::ParseBlockSize(text.substr(start, comma - start), size, error))
     {
-      error = "--blocks needs comma-separated whole numbers from 1 to " + std::to_string(kMaxBlockSize);
+      error = "--blocks needs comma-separated whole numbers from 1 to " + std::to_string(talvenhost::kMaxBlockSize);
       return false;
     }
     sizes.push_back(size);
@@ -171,9 +120,12 @@ bool ParseBlockSizes(const std::string& text, std::vector<int32_t>& sizes, std::
 }
 
 // the files around a render: input, state in and out, output. Returns the exit status.
-int RenderFiles(ModuleRenderJob& job, const std::string& inputPath, const std::string& outputPath,
-                const std::string& stateIn, const std::string& stateOut, std::ostream& out, std::ostream& err)
+int RenderFiles(ModuleRenderJob& job, const talvenhost::RenderArguments& files, std::ostream& out, std::ostream& err)
 {
+  const std::string& inputPath = files.inputPath;
+  const std::string& outputPath = files.outputPath;
+  const std::string& stateIn = files.stateInPath;
+  const std::string& stateOut = files.stateOutPath;
   std::string error;
   talvenhost::AudioBuffer input;
   if (inputPath.empty())
@@ -204,44 +156,105 @@ int RenderFiles(ModuleRenderJob& job, const std::string& inputPath, const std::s
   return 0;
 }
 
+// the options of each command, filling what it reads
+struct DescribeArguments
+{
+  bool json = false;
+  bool verbose = false;
+};
+
+std::vector<CommandOption> DescribeOptionTable(DescribeArguments& arguments)
+{
+  return {Flag("--json", "describe as JSON (keys effect, components, parameters)", arguments.json),
+          Flag("--verbose", "print the module's assertion reports and traces", arguments.verbose)};
+}
+
+struct RenderCommandArguments
+{
+  talvenhost::RenderArguments files;
+  ModuleRenderJob job;
+  bool verbose = false;
+};
+
+std::vector<CommandOption> RenderCommandOptionTable(RenderCommandArguments& arguments)
+{
+  std::vector<CommandOption> table = talvenhost::RenderOptionTable(arguments.files);
+  ModuleRenderJob& job = arguments.job;
+  table.push_back({"--blocks", "LIST", "block sizes used in turn and repeated, as a host with varying buffers (512,1024,64)",
+                   [&job](const std::string& value, std::string& e) { return ParseBlockSizes(value, job.mBlockSizes, e); }});
+  table.push_back(Flag("--bypass", "switch the effect's master bypass on", job.mBypass));
+  table.push_back({"--automate", "FILE", "lines \"SAMPLE NAME VALUE\", applied before the block containing SAMPLE",
+                   [&job](const std::string& value, std::string&) {
+                     job.mAutomate = value;
+                     return true;
+                   }});
+  table.push_back(Flag("--verbose", "print the module's assertion reports and traces", arguments.verbose));
+  return table;
+}
+
+CommandOption Text(const char* name, const char* value, const char* help, std::string& target)
+{
+  return {name, value, help, [&target](const std::string& text, std::string&) {
+            target = text;
+            return true;
+          }};
+}
+
+std::vector<CommandOption> EditorOptionTable(EditorJob& job)
+{
+  return {
+    {"--seconds", "N", "close the editors after N seconds (default: when their windows are closed)",
+     [&job](const std::string& value, std::string& e) { return ParseSeconds(value, job.mSeconds, e); }},
+    {"--cycles", "N", "first open and close each editor N times",
+     [&job](const std::string& value, std::string& e) {
+       return ParseCount(value, "--cycles", 0, kMaxEditorCycles, job.mCycles, e);
+     }},
+    {"--instances", "N", "stereo instances, each with its editor in a window of its own (default 1)",
+     [&job](const std::string& value, std::string& e) {
+       return ParseCount(value, "--instances", 1, kMaxEditorInstances, job.mInstances, e);
+     }},
+    Text("--screenshot", "FILE", "the first editor's pixels as PNG once its first frames are drawn", job.mScreenshot),
+    {"--set", "NAME=VALUE", "a parameter by name, sent to the open editors as host automation (repeatable)",
+     [&job](const std::string& value, std::string&) {
+       job.mSettings.push_back(value);
+       return true;
+     }},
+    Text("--state-in", "FILE", "chunks saved by --state-out, sent to the open editors", job.mStateIn),
+    Text("--state-out", "FILE", "save the effect's chunks at the end", job.mStateOut),
+    Flag("--verbose", "print the module's assertion reports and traces", job.mVerbose),
+  };
+}
+
 } // namespace
 
-const char* Usage()
+std::string Usage()
 {
-  return "usage: plughost describe MODULE [--json] [--verbose]\n"
-         "       plughost render MODULE [-i IN.wav] [-o OUT.wav] [--set \"NAME=VALUE\"]... [--block N] [--blocks LIST]\n"
-         "                      [--raw] [--state-in FILE] [--state-out FILE] [--bypass] [--automate FILE] [--verbose]\n"
-         "  MODULE              a module binary or its NAME.aaxplugin bundle directory\n"
-         "  --json              describe as JSON (keys effect, components, parameters)\n"
-         "  -i IN.wav           input (default: built-in 2 s stereo 48 kHz test signal); picks the component\n"
-         "                      with as many inputs as the file has channels\n"
-         "  -o OUT.wav          32-bit float output at the input's rate\n"
-         "  --set NAME=VALUE    a host parameter by name, the value as its display text (repeatable)\n"
-         "  --block N           block size in frames (default 512)\n"
-         "  --blocks LIST       block sizes used in turn and repeated, as a host with varying buffers (512,1024,64)\n"
-         "  --raw               keep the effect's latency instead of aligning the output with the input\n"
-         "  --state-in FILE     restore host chunks saved by --state-out before rendering\n"
-         "  --state-out FILE    save the effect's chunks after rendering\n"
-         "  --bypass            switch the effect's master bypass on\n"
-         "  --automate FILE     lines \"SAMPLE NAME VALUE\", applied before the block containing SAMPLE\n"
-         "  --verbose           print the module's assertion reports and traces\n"
-         "       plughost editor MODULE [--seconds N] [--cycles N] [--instances N] [--screenshot FILE.png]\n"
-         "                      [--set \"NAME=VALUE\"]... [--state-in FILE] [--state-out FILE] [--verbose]\n"
-         "  --seconds N         close the editors after N seconds (default: when their windows are closed)\n"
-         "  --cycles N          first open and close each editor N times\n"
-         "  --instances N       stereo instances, each with its editor in a window of its own (default 1)\n"
-         "  --screenshot FILE   the first editor's pixels as PNG once its first frames are drawn\n"
-         "  editor prints \"begin ID\", \"set ID VALUE\" and \"end ID\" for every parameter gesture of an editor;\n"
-         "  --set and --state-in reach the open editors as host automation, --state-out saves at the end\n";
+  DescribeArguments describe;
+  RenderCommandArguments render;
+  std::string usage = "usage: plughost describe MODULE [--json] [--verbose]\n"
+                      "       plughost render MODULE [-i IN.wav] [-o OUT.wav] [--set \"NAME=VALUE\"]... [--block N]\n"
+                      "                      [--blocks LIST] [--raw] [--state-in FILE] [--state-out FILE] [--bypass]\n"
+                      "                      [--automate FILE] [--verbose]\n"
+                      "  MODULE  a module binary or its NAME.aaxplugin bundle directory\n"
+                      "describe:\n";
+  usage += talvenhost::OptionHelp(DescribeOptionTable(describe));
+  usage += "render (picks the component with as many inputs as the input has channels; states hold every chunk):\n";
+  usage += talvenhost::OptionHelp(RenderCommandOptionTable(render));
+  EditorJob editor;
+  usage += "       plughost editor MODULE [--seconds N] [--cycles N] [--instances N] [--screenshot FILE.png]\n"
+           "                      [--set \"NAME=VALUE\"]... [--state-in FILE] [--state-out FILE] [--verbose]\n"
+           "editor (prints \"begin ID\", \"set ID VALUE\" and \"end ID\" for every parameter gesture of an editor):\n";
+  return usage + talvenhost::OptionHelp(EditorOptionTable(editor));
 }
 
 int RunDescribe(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
-  bool json = false;
-  bool verbose = false;
+  DescribeArguments arguments;
+  const bool& json = arguments.json;
+  const bool& verbose = arguments.verbose;
   std::string path;
   std::string error;
-  if (ParseOptions(args, {Flag("--json", json), Flag("--verbose", verbose)}, path, error) != 0)
+  if (!ParseOptions(args, DescribeOptionTable(arguments), path, error))
   {
     err << "plughost: " << error << "\n" << Usage();
     return kExitUsage;
@@ -265,62 +278,27 @@ int RunDescribe(const std::vector<std::string>& args, std::ostream& out, std::os
 
 int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
-  ModuleRenderJob job;
-  std::string input, output, stateIn, stateOut;
-  bool verbose = false;
+  RenderCommandArguments arguments;
   std::string error;
-  const std::vector<Option> specs{
-    Text("-i", input),
-    Text("-o", output),
-    {"--set", true,
-     [&job](const std::string& value, std::string&) {
-       job.mSettings.push_back(value);
-       return true;
-     }},
-    {"--block", true, [&job](const std::string& value, std::string& e) { return ParseBlockSize(value, job.mBlockSize, e); }},
-    {"--blocks", true, [&job](const std::string& value, std::string& e) { return ParseBlockSizes(value, job.mBlockSizes, e); }},
-    Flag("--raw", job.mRaw),
-    Text("--state-in", stateIn),
-    Text("--state-out", stateOut),
-    Flag("--bypass", job.mBypass),
-    Text("--automate", job.mAutomate),
-    Flag("--verbose", verbose),
-  };
-  if (ParseOptions(args, specs, job.mModulePath, error) != 0)
+  if (!ParseOptions(args, RenderCommandOptionTable(arguments), arguments.job.mModulePath, error))
   {
     err << "plughost: " << error << "\n" << Usage();
     return kExitUsage;
   }
-  if (verbose)
+  ModuleRenderJob& job = arguments.job;
+  job.mSettings = arguments.files.settings;
+  job.mBlockSize = arguments.files.blockSize;
+  job.mRaw = arguments.files.raw;
+  if (arguments.verbose)
     job.mDiagnostics = &err;
-  return RenderFiles(job, input, output, stateIn, stateOut, out, err);
+  return RenderFiles(job, arguments.files, out, err);
 }
 
 int RunEditor(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)
 {
   EditorJob job;
   std::string error;
-  const std::vector<Option> specs{
-    {"--seconds", true, [&job](const std::string& value, std::string& e) { return ParseSeconds(value, job.mSeconds, e); }},
-    {"--cycles", true,
-     [&job](const std::string& value, std::string& e) {
-       return ParseCount(value, "--cycles", 0, kMaxEditorCycles, job.mCycles, e);
-     }},
-    {"--instances", true,
-     [&job](const std::string& value, std::string& e) {
-       return ParseCount(value, "--instances", 1, kMaxEditorInstances, job.mInstances, e);
-     }},
-    Text("--screenshot", job.mScreenshot),
-    {"--set", true,
-     [&job](const std::string& value, std::string&) {
-       job.mSettings.push_back(value);
-       return true;
-     }},
-    Text("--state-in", job.mStateIn),
-    Text("--state-out", job.mStateOut),
-    Flag("--verbose", job.mVerbose),
-  };
-  if (ParseOptions(args, specs, job.mModulePath, error) != 0)
+  if (!ParseOptions(args, EditorOptionTable(job), job.mModulePath, error))
   {
     err << "plughost: " << error << "\n" << Usage();
     return kExitUsage;

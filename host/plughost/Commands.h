@@ -10,11 +10,12 @@ namespace plughost {
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
 
-const char* Usage();
+std::string Usage();
 
 // argv after the command name
 int RunDescribe(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunRender(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunEditor(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunEditor(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 } // namespace plughost

@@ -11,8 +11,6 @@ namespace talvenhost {
 
 namespace {
 
-constexpr int kMaxBlockSize = 1 << 20;
-
 bool ReadBytes(const std::string& path, std::vector<std::uint8_t>& bytes)
 {
   std::ifstream f(path, std::ios::binary);
@@ -29,79 +27,49 @@ bool WriteBytes(const std::string& path, const std::vector<std::uint8_t>& bytes)
   return static_cast<bool>(f);
 }
 
-bool ParseInt(const char* text, int& out)
+} // namespace
+
+namespace {
+
+// talven-render's options beyond the shared ones; help is set for -h/--help
+std::vector<CommandOption> ToolOptionTable(RenderOptions& options, bool& help)
 {
-  char* end = nullptr;
-  const long v = std::strtol(text, &end, 10);
-  if (end == text || *end != '\0' || v < 1 || v > kMaxBlockSize)
-    return false;
-  out = static_cast<int>(v);
-  return true;
+  std::vector<CommandOption> table = RenderOptionTable(options);
+  table.push_back({"--module", "PATH", "the TALVEN module to render through (default: the installed or built one)",
+                   [&options](const std::string& value, std::string&) {
+                     options.modulePath = value;
+                     return true;
+                   }});
+  for (const char* name : {"-h", "--help"})
+    table.push_back({name, nullptr, "print this help", [&help](const std::string&, std::string&) {
+                       help = true;
+                       return true;
+                     }});
+  return table;
 }
 
 } // namespace
 
-const char* RenderUsage()
+std::string RenderUsage()
 {
+  RenderOptions options;
+  bool help = false;
   return "usage: talven-render [-i IN.wav] [-o OUT.wav] [--set \"NAME=VALUE\"]... [--block N] [--raw]\n"
-         "                     [--state-in FILE] [--state-out FILE] [--module PATH]\n"
-         "  -i IN.wav          mono or stereo input at any rate (default: built-in 2 s stereo 48 kHz test signal)\n"
-         "  -o OUT.wav         32-bit float output, same rate and channel count\n"
-         "  --set NAME=VALUE   a parameter by name, a number or a display text (repeatable, applied in order)\n"
-         "  --block N          block size in frames (default 512)\n"
-         "  --raw              keep the plug-in's latency instead of aligning the output with the input\n"
-         "  --state-in FILE    load the plug-in's state bytes before the settings\n"
-         "  --state-out FILE   save the plug-in's state bytes after rendering\n"
-         "  --module PATH      the TALVEN module to render through (default: the one built beside this tool)\n"
+         "                     [--state-in FILE] [--state-out FILE] [--module PATH]\n" +
+         OptionHelp(ToolOptionTable(options, help)) +
          "Renders through the module as an AAX host does; blocks longer than 512 frames run in pieces of 512.\n"
-         "A damaged state file is refused: exit status 2, nothing written.\n";
+         "States are the plug-in's own bytes; a damaged state file is refused: exit status 2, nothing written.\n";
 }
 
 int ParseRenderArguments(int argc, const char* const* argv, RenderOptions& options, bool& help, std::string& error)
 {
   help = false;
-  for (int i = 1; i < argc; ++i)
-  {
-    const std::string arg = argv[i];
-    const bool hasValue = i + 1 < argc;
-    if (arg == "-h" || arg == "--help")
-      help = true;
-    else if (arg == "--raw")
-      options.raw = true;
-    else if ((arg == "-i" || arg == "-o" || arg == "--set" || arg == "--block" || arg == "--state-in" ||
-              arg == "--state-out" || arg == "--module") &&
-             !hasValue)
-    {
-      error = "missing value after " + arg;
-      return kExitUsage;
-    }
-    else if (arg == "-i")
-      options.inputPath = argv[++i];
-    else if (arg == "-o")
-      options.outputPath = argv[++i];
-    else if (arg == "--set")
-      options.settings.push_back(argv[++i]);
-    else if (arg == "--state-in")
-      options.stateInPath = argv[++i];
-    else if (arg == "--state-out")
-      options.stateOutPath = argv[++i];
-    else if (arg == "--module")
-      options.modulePath = argv[++i];
-    else if (arg == "--block")
-    {
-      if (!ParseInt(argv[++i], options.blockSize))
-      {
-        error = std::string("--block needs a whole number from 1 to ") + std::to_string(kMaxBlockSize);
-        return kExitUsage;
-      }
-    }
-    else
-    {
-      error = "unknown argument '" + arg + "'";
-      return kExitUsage;
-    }
-  }
-  return 0;
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  const auto refuse = [](const std::string& arg, std::string& message) {
+    message = "unexpected argument '" + arg + "'";
+    return false;
+  };
+  return ParseCommandLine(args, ToolOptionTable(options, help), refuse, error) ? 0 : kExitUsage;
 }
 
 int RunRenderCommand(const RenderOptions& options, RenderFunction render, std::ostream& out, std::ostream& err)

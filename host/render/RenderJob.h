@@ -8,19 +8,14 @@
 #include <vector>
 
 #include "AudioFile.h"
+#include "CommandLine.h"
 
 namespace talvenhost {
 
-struct RenderOptions
+// The render options both tools take (states here are the plug-in's own bytes), and talven-render's own.
+struct RenderOptions : RenderArguments
 {
-  std::string inputPath;  // empty: the built-in test signal
-  std::string outputPath; // empty: render without writing
-  std::vector<std::string> settings; // "NAME=VALUE", applied in order
-  int blockSize = 512;
-  bool raw = false; // keep the plug-in's latency in the output
-  std::string stateInPath;  // the plug-in's own state bytes, loaded before any setting
-  std::string stateOutPath; // the state after rendering
-  std::string modulePath;   // the module to render through
+  std::string modulePath; // the module to render through
 };
 
 struct RenderResult
@@ -53,6 +48,6 @@ int RunRenderCommand(const RenderOptions& options, RenderFunction render, std::o
 // build without a module ("") refuses --module.
 int RunRenderTool(int argc, const char* const* argv, RenderFunction render, const std::string& defaultModule);
 
-const char* RenderUsage();
+std::string RenderUsage();
 
 } // namespace talvenhost
