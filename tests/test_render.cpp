@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <cstring>
 #include <fstream>
+#include <sstream>
 #include <string>
 
 #include <sndfile.h>
@@ -13,6 +15,7 @@
 #include "AudioFile.h"
 #include "EngineRender.h"
 #include "ModuleFrontEnd.h"
+#include "ProgressLine.h"
 #include "RenderCommand.h"
 #include "RenderJob.h"
 #include "TestSignal.h"
@@ -47,6 +50,12 @@ protected:
       out->assign(std::istreambuf_iterator<char>(f), {});
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  std::string Stderr() const
+  {
+    std::ifstream f(Path("stderr.txt"));
+    return {std::istreambuf_iterator<char>(f), {}};
   }
 
   fs::path mDir;
@@ -122,6 +131,62 @@ TEST_F(RenderCommand, BadInputExitsTwoAndWritesNothing)
     EXPECT_EQ(Run(args + " -o " + Path("out.wav")), kExitUsage) << args;
     EXPECT_FALSE(fs::exists(Path("out.wav"))) << args;
   }
+}
+
+TEST_F(RenderCommand, ValuesOutsideTheRangeAreClampedWithAWarningNamingTheRange)
+{
+  ASSERT_EQ(Run("-o " + Path("clamped.wav") + " --set \"Low Gain=99\" --set \"High Frequency=0.5 kHz\""), 0);
+  const std::string warnings = Stderr();
+  EXPECT_NE(warnings.find("'Low Gain=99' is outside the range -12.00dB to 12.00dB; clamped to 12.00dB"),
+            std::string::npos) << warnings;
+  EXPECT_NE(warnings.find("'High Frequency=0.5 kHz' is outside the range 2.50kHz to 25.00kHz; clamped to 2.50kHz"),
+            std::string::npos) << warnings;
+  ASSERT_EQ(Run("-o " + Path("edge.wav") + " --set \"Low Gain=12\" --set \"High Frequency=2.5\""), 0);
+  EXPECT_EQ(Stderr(), "") << "values inside the range, edges included, pass quietly";
+
+  std::string error;
+  AudioBuffer clamped, edge;
+  ASSERT_TRUE(ReadAudioFile(Path("clamped.wav"), clamped, error)) << error;
+  ASSERT_TRUE(ReadAudioFile(Path("edge.wav"), edge, error)) << error;
+  EXPECT_EQ(clamped.channels, edge.channels);
+
+  ASSERT_EQ(Run("--set \"Oversampling=Oversampling On\" --set \"Mid Q=3\""), 0);
+  EXPECT_EQ(Stderr(), "");
+}
+
+// The line a long render draws on a terminal, fed frames and wall-clock seconds by hand.
+TEST(ProgressLine, StaysQuietForShortRendersThenRedrawsInPlaceAndClearsAtTheEnd)
+{
+  struct Step
+  {
+    int64_t done;
+    double elapsed;
+    const char* drawn; // what this update adds
+  };
+  const Step steps[] = {
+    {12000, 0.5, ""},                                              // still within the first seconds
+    {48000, 2.5, "\rrender: 25% (1.0 s of 4.0 s of audio)"},
+    {48100, 2.6, ""},                                              // the percentage has not moved
+    {192000, 3.0, "\rrender: 100% (4.0 s of 4.0 s of audio)"},
+  };
+  std::ostringstream out;
+  ProgressLine line(out, "render", true, 48000.0);
+  for (const Step& step : steps)
+  {
+    const std::string before = out.str();
+    line.Update(step.done, 192000, step.elapsed);
+    EXPECT_EQ(out.str().substr(before.size()), step.drawn) << step.done;
+  }
+  const std::size_t drawn = out.str().size();
+  line.Finish();
+  const std::string cleared = out.str().substr(drawn);
+  EXPECT_EQ(cleared, "\r" + std::string(std::strlen("render: 100% (4.0 s of 4.0 s of audio)"), ' ') + "\r");
+
+  std::ostringstream quiet;
+  ProgressLine disabled(quiet, "render", false, 48000.0);
+  disabled.Update(96000, 192000, 10.0);
+  disabled.Finish();
+  EXPECT_EQ(quiet.str(), "") << "not a terminal";
 }
 
 TEST_F(RenderCommand, LowGainRaisesALowSineBySixDecibels)

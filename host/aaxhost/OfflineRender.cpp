@@ -26,7 +26,9 @@ public:
       mInputPointers[c] = mInputBlock[c].data();
   }
 
-  void Render(int64_t frames, std::vector<std::vector<float>>& output, OfflineResult& result)
+  // progress, if given, hears of each block
+  void Render(int64_t frames, std::vector<std::vector<float>>& output, OfflineResult& result,
+              const std::function<void(int64_t, int64_t)>& progress = {})
   {
     output.assign(mOutputPointers.size(), std::vector<float>(static_cast<std::size_t>(frames)));
     for (int64_t done = 0; done < frames;)
@@ -39,6 +41,8 @@ public:
       mInstance.Render(mInputPointers.data(), mOutputPointers.data(), n);
       done += n;
       mPosition += n;
+      if (progress)
+        progress(done, frames);
     }
   }
 
@@ -172,7 +176,7 @@ bool RenderOffline(Instance& instance, const std::vector<std::vector<float>>& in
   const int64_t frames = input.empty() ? 0 : static_cast<int64_t>(input.front().size());
   BlockRenderer renderer(instance, input, job);
   std::vector<std::vector<float>> rendered;
-  renderer.Render(frames, rendered, result);
+  renderer.Render(frames, rendered, result, job.mProgress);
   result.mLatency = instance.Latency();
   if (job.mRaw || result.mLatency <= 0)
   {

@@ -3,6 +3,7 @@
 // back: parameter changes are delivered from the parameter thread before the block that contains their
 // sample, and unless raw the output is aligned with the input by dropping the reported latency.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ struct OfflineJob
   std::vector<int32_t> mBlockSizes;      // when given, used in turn and repeated instead of mBlockSize
   bool mRaw = false;                     // keep the latency in the output
   std::vector<ParameterChange> mChanges; // in the order to apply; sorted by sample
+  std::function<void(int64_t done, int64_t total)> mProgress; // after each block of the input, if set
 };
 
 struct OfflineResult

@@ -5,6 +5,7 @@
 
 #include "AudioFile.h"
 #include "CommandLine.h"
+#include "ProgressLine.h"
 #include "Describe.h"
 #include "EditorCommand.h"
 #include "Instance.h"
@@ -141,10 +142,14 @@ int RenderFiles(ModuleRenderJob& job, const talvenhost::RenderArguments& files, 
   job.mSaveState = !stateOut.empty();
 
   ModuleRenderResult result;
-  if (const int status = RenderThroughModule(input, job, result, error); status != 0)
+  talvenhost::ProgressLine progress(err, "plughost", talvenhost::StderrIsTerminal(), input.sampleRate);
+  job.mProgress = progress.Callback();
+  const int status = RenderThroughModule(input, job, result, error);
+  progress.Finish();
+  if (status != 0)
     return Fail(err, error, status);
-  if (!result.mNote.empty())
-    err << "plughost: " << result.mNote << "\n";
+  for (const std::string& note : result.mNotes)
+    err << "plughost: " << note << "\n";
   if (!stateOut.empty() && !aaxhost::WriteChunkFile(stateOut, result.mState, error))
     return Fail(err, error, kExitFailed);
   talvenhost::AudioBuffer output;

@@ -1,5 +1,7 @@
 #include "RenderCommand.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <ostream>
@@ -41,9 +43,34 @@ bool Resolve(const Instance& instance, const std::string& name, const std::strin
   return true;
 }
 
-bool ApplySettings(Instance& instance, const ModuleRenderJob& job, std::string& error)
+// the leading number of a text, if it has one
+bool LeadingNumber(const std::string& text, double& value)
 {
-  if (!SendSettings(instance, job.mSettings, error))
+  char* end = nullptr;
+  value = std::strtod(text.c_str(), &end);
+  return end != text.c_str();
+}
+
+// The effect clamps a value outside its range without a word; the user hears of it, with the range as the effect
+// shows it. Only numbers can lie outside: a display text names a value inside.
+std::string RangeNote(const Instance& instance, const std::string& setting, const std::string& id,
+                      const std::string& text, double normalized)
+{
+  double given = 0.0, low = 0.0, high = 0.0;
+  const std::string lowText = instance.TextFromNormalized(id, 0.0);
+  const std::string highText = instance.TextFromNormalized(id, 1.0);
+  if ((normalized > 0.0 && normalized < 1.0) || !LeadingNumber(text, given) || !LeadingNumber(lowText, low) ||
+      !LeadingNumber(highText, high))
+    return {};
+  if (given >= std::min(low, high) && given <= std::max(low, high))
+    return {};
+  return "'" + setting + "' is outside the range " + Trim(lowText) + " to " + Trim(highText) + "; clamped to " +
+         Trim(instance.TextFromNormalized(id, normalized));
+}
+
+bool ApplySettings(Instance& instance, const ModuleRenderJob& job, std::vector<std::string>& notes, std::string& error)
+{
+  if (!SendSettings(instance, job.mSettings, error, &notes))
     return false;
   if (job.mBypass)
   {
@@ -104,7 +131,8 @@ int RenderWith(Instance& instance, const ModuleRenderJob& job, const talvenhost:
   offline.mBlockSize = job.mBlockSize;
   offline.mBlockSizes = job.mBlockSizes;
   offline.mRaw = job.mRaw;
-  if (!ApplySettings(instance, job, error) ||
+  offline.mProgress = job.mProgress;
+  if (!ApplySettings(instance, job, result.mNotes, error) ||
       (!job.mAutomate.empty() && !LoadAutomation(instance, job.mAutomate, offline.mChanges, error)))
     return kExitUsage;
 
@@ -112,8 +140,8 @@ int RenderWith(Instance& instance, const ModuleRenderJob& job, const talvenhost:
   if (!aaxhost::RenderOffline(instance, input.channels, offline, rendered, error))
     return kExitFailed;
   if (rendered.mChangesApplied < offline.mChanges.size())
-    result.mNote = std::to_string(offline.mChanges.size() - rendered.mChangesApplied) +
-                   " automation changes lie past the end and were not applied";
+    result.mNotes.push_back(std::to_string(offline.mChanges.size() - rendered.mChangesApplied) +
+                            " automation changes lie past the end and were not applied");
   if (job.mSaveState && !instance.SaveChunks(result.mState, error))
     return kExitFailed;
   result.mOutput = std::move(rendered.mOutput);
@@ -123,7 +151,8 @@ int RenderWith(Instance& instance, const ModuleRenderJob& job, const talvenhost:
 
 } // namespace
 
-bool SendSettings(Instance& instance, const std::vector<std::string>& settings, std::string& error)
+bool SendSettings(Instance& instance, const std::vector<std::string>& settings, std::string& error,
+                  std::vector<std::string>* notes)
 {
   for (const std::string& setting : settings)
   {
@@ -135,8 +164,11 @@ bool SendSettings(Instance& instance, const std::vector<std::string>& settings, 
     }
     std::string id;
     double value = 0.0;
-    if (!Resolve(instance, Trim(setting.substr(0, equals)), Trim(setting.substr(equals + 1)), id, value, error))
+    const std::string text = Trim(setting.substr(equals + 1));
+    if (!Resolve(instance, Trim(setting.substr(0, equals)), text, id, value, error))
       return false;
+    if (std::string note = RangeNote(instance, setting, id, text, value); notes && !note.empty())
+      notes->push_back(std::move(note));
     instance.SendHostUpdate(id, value);
   }
   return true;

@@ -3,6 +3,7 @@
 // channel count and rate, restores chunks, applies settings (values as the effect parses them) and renders
 // block by block as a host with delay compensation plays back. Other tools drive a module through this too.
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <optional>
 #include <string>
@@ -31,6 +32,7 @@ struct ModuleRenderJob
   std::optional<std::vector<aaxhost::HostChunk>> mStateIn; // restored before the settings
   bool mSaveState = false;            // fill ModuleRenderResult::mState after rendering
   std::ostream* mDiagnostics = nullptr; // where the module's assertion reports and traces go, if anywhere
+  std::function<void(int64_t done, int64_t total)> mProgress; // frames of the input rendered, after each block
 };
 
 struct ModuleRenderResult
@@ -38,7 +40,7 @@ struct ModuleRenderResult
   std::vector<std::vector<float>> mOutput; // one vector per output channel, as long as the input
   int32_t mLatency = 0;                    // as last reported by the effect
   std::vector<aaxhost::HostChunk> mState;  // the effect's chunks after rendering
-  std::string mNote;                       // what the caller should tell the user, or empty
+  std::vector<std::string> mNotes;         // what the caller should tell the user, a line each
   bool mStateRefused = false;              // the effect refused a chunk of ModuleRenderJob::mStateIn
 };
 
@@ -48,8 +50,10 @@ int RenderThroughModule(const talvenhost::AudioBuffer& input, const ModuleRender
                         std::string& error);
 
 // [host main thread] each "NAME=VALUE" as a host update, the value parsed by the effect; false with a message in
-// error for a setting it cannot take. The updates are queued on the parameter thread, not waited for.
-bool SendSettings(aaxhost::Instance& instance, const std::vector<std::string>& settings, std::string& error);
+// error for a setting it cannot take. The updates are queued on the parameter thread, not waited for. notes, if
+// given, gets a line for each number outside its parameter's range, which the effect clamps.
+bool SendSettings(aaxhost::Instance& instance, const std::vector<std::string>& settings, std::string& error,
+                  std::vector<std::string>* notes = nullptr);
 // the first component of the effect that takes `channels` inputs, or -1
 int FindComponent(const aaxhost::EffectDescription& effect, int channels);
 

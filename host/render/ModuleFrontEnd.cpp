@@ -38,6 +38,7 @@ int RenderWithModule(const AudioBuffer& input, const RenderOptions& options, Ren
   if (!options.stateInPath.empty())
     job.mStateIn = std::vector<aaxhost::HostChunk>{{kStateChunkID, stateIn}};
   job.mSaveState = true;
+  job.mProgress = options.progress;
 
   plughost::ModuleRenderResult rendered;
   if (const int status = plughost::RenderThroughModule(input, job, rendered, error); status != 0)
@@ -56,6 +57,7 @@ int RenderWithModule(const AudioBuffer& input, const RenderOptions& options, Ren
   if (!options.stateInPath.empty())
     result.warning = StateWarning(stateIn.size(), state->mData.size());
   result.latency = rendered.mLatency;
+  result.notes = std::move(rendered.mNotes);
   result.output.sampleRate = input.sampleRate;
   result.output.channels = std::move(rendered.mOutput);
   return 0;

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <iterator>
 
+#include "ProgressLine.h"
 #include "TestSignal.h"
 
 namespace talvenhost {
@@ -92,11 +93,18 @@ int RunRenderCommand(const RenderOptions& options, RenderFunction render, std::o
   }
 
   RenderResult result;
-  if (const int status = render(input, options, result, error, stateIn); status != 0)
+  ProgressLine progress(err, "talven-render", &err == &std::cerr && StderrIsTerminal(), input.sampleRate);
+  RenderOptions withProgress = options;
+  withProgress.progress = progress.Callback();
+  const int status = render(input, withProgress, result, error, stateIn);
+  progress.Finish();
+  if (status != 0)
   {
     err << "talven-render: " << error << "\n";
     return status;
   }
+  for (const std::string& note : result.notes)
+    err << "talven-render: " << note << "\n";
   if (!result.warning.empty())
     err << "talven-render: " << options.stateInPath << ": " << result.warning << "\n";
   if (!options.outputPath.empty() && !WriteAudioFile(options.outputPath, result.output, error))

@@ -3,6 +3,7 @@
 // write, report). Two renderers take the same job: the module front end, which loads the built TALVEN module
 // through our AAX host, and the engine renderer, which links the plug-in class and drives its processing frame.
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@ namespace talvenhost {
 struct RenderOptions : RenderArguments
 {
   std::string modulePath; // the module to render through
+  std::function<void(int64_t done, int64_t total)> progress; // frames of the input rendered, if wanted
 };
 
 struct RenderResult
@@ -24,6 +26,7 @@ struct RenderResult
   int latency = 0; // as last reported by the plug-in
   std::vector<std::uint8_t> state; // the plug-in's state after rendering
   std::string warning;             // a state with bytes beyond what the plug-in reads
+  std::vector<std::string> notes;  // what else the user should hear of (a clamped setting), a line each
 };
 
 // Exit status for bad arguments, files or settings; 1 when rendering or writing fails.
