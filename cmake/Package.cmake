@@ -19,5 +19,7 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Brasswick")
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# talven-render --plot labels its axes with Roboto, read from Debian's font package
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-roboto-unhinted")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "lilv-utils")
 include(CPack)

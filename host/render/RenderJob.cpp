@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "ProgressLine.h"
+#include "ResponsePlot.h"
 #include "TestSignal.h"
 
 namespace talvenhost {
@@ -36,6 +37,11 @@ namespace {
 std::vector<CommandOption> ToolOptionTable(RenderOptions& options, bool& help)
 {
   std::vector<CommandOption> table = RenderOptionTable(options);
+  table.push_back({"--plot", "FILE.png", "also draw the magnitude response of the settings, measured through the module",
+                   [&options](const std::string& value, std::string&) {
+                     options.plotPath = value;
+                     return true;
+                   }});
   table.push_back({"--module", "PATH", "the TALVEN module to render through (default: the installed or built one)",
                    [&options](const std::string& value, std::string&) {
                      options.modulePath = value;
@@ -49,6 +55,27 @@ std::vector<CommandOption> ToolOptionTable(RenderOptions& options, bool& help)
   return table;
 }
 
+// An impulse through the same renderer and settings, after they have settled; its spectrum drawn as PNG.
+int PlotResponse(const AudioBuffer& input, const RenderOptions& options, RenderFunction render,
+                 const std::vector<std::uint8_t>& stateIn, std::ostream& err)
+{
+  RenderOptions probeOptions = options;
+  probeOptions.raw = false;
+  probeOptions.progress = {};
+  RenderResult result;
+  std::string error;
+  MagnitudeResponse response;
+  const int status = render(MakeProbe(input.sampleRate, input.NumChannels()), probeOptions, result, error, stateIn);
+  if (status != 0 || !MeasureMagnitude(result.output, response, error) ||
+      !WritePlotPng(LayoutPlot(response, PlotTitle(options.settings, options.stateInPath, input.sampleRate)),
+                    options.plotPath, error))
+  {
+    err << "talven-render: --plot: " << error << "\n";
+    return status != 0 ? status : kExitFailed;
+  }
+  return 0;
+}
+
 } // namespace
 
 std::string RenderUsage()
@@ -56,7 +83,7 @@ std::string RenderUsage()
   RenderOptions options;
   bool help = false;
   return "usage: talven-render [-i IN.wav] [-o OUT.wav] [--set \"NAME=VALUE\"]... [--block N] [--raw]\n"
-         "                     [--state-in FILE] [--state-out FILE] [--module PATH]\n" +
+         "                     [--state-in FILE] [--state-out FILE] [--plot FILE.png] [--module PATH]\n" +
          OptionHelp(ToolOptionTable(options, help)) +
          "Renders through the module as an AAX host does; blocks longer than 512 frames run in pieces of 512.\n"
          "States are the plug-in's own bytes; a damaged state file is refused: exit status 2, nothing written.\n";
@@ -117,6 +144,9 @@ int RunRenderCommand(const RenderOptions& options, RenderFunction render, std::o
     err << "talven-render: cannot write state '" << options.stateOutPath << "'\n";
     return kExitFailed;
   }
+  if (!options.plotPath.empty())
+    if (const int plotted = PlotResponse(input, options, render, stateIn, err); plotted != 0)
+      return plotted;
   out << "latency=" << result.latency << "\n";
   return 0;
 }

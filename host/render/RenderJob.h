@@ -17,6 +17,7 @@ namespace talvenhost {
 struct RenderOptions : RenderArguments
 {
   std::string modulePath; // the module to render through
+  std::string plotPath;   // a PNG of the settings' magnitude response, or empty
   std::function<void(int64_t done, int64_t total)> progress; // frames of the input rendered, if wanted
 };
 
