@@ -291,11 +291,12 @@ void PrintControl(vr::Context& vg, const talven::ControlPlacement& p)
   }
   if (p.param == talven::kParamOversampling)
   {
-    // the plate sits in a cut-out of its own
+    // the plate sits in a cut-out of its own, named above it
     vg.BeginPath();
     vg.RoundedRect(p.x - 1.5f, p.y - 1.5f, w + 3.f, h + 3.f, 4.f);
     vg.SetFillColor(vr::RGBA8(8, 9, 10, 210));
     vg.Fill();
+    PrintedText(vg, cx, p.y - 5.f, 5.f, kTitleInk, vr::eAlignCenter | vr::eAlignMiddle, "OVERSAMPLING");
     return;
   }
   Seat(vg, cx, cy, w / 2.f - 1.f);
