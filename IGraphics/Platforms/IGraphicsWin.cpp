@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <iterator>
+#include <vector>
 
 #include "IGraphicsEditorDelegate.h"
 #include "IGraphicsWin_Services.h"
@@ -453,6 +454,34 @@ void IGraphicsWin::Paint(HWND hWnd)
   }
   ValidateRect(hWnd, nullptr);
   DeleteObject(region);
+}
+
+void IGraphicsWin::PrintClient(HDC dc)
+{
+  if (!mGLContext || !dc)
+    return;
+  const int w = WindowPixelWidth(), h = WindowPixelHeight();
+  if (w <= 0 || h <= 0)
+    return;
+  IRectList all;
+  all.Add(GetBounds());
+  std::vector<uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+  ActivateDrawContext();
+  // drawn into the back buffer and read from there, never shown
+  DrawFrame(all);
+  glReadBuffer(GL_BACK);
+  glPixelStorei(GL_PACK_ALIGNMENT, 4);
+  glReadPixels(0, 0, w, h, GL_BGRA_EXT, GL_UNSIGNED_BYTE, pixels.data());
+  DeactivateDrawContext();
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+  info.bmiHeader.biWidth = w;
+  info.bmiHeader.biHeight = h; // OpenGL's rows run bottom-up, as a bitmap's do
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  SetDIBitsToDevice(dc, 0, 0, static_cast<DWORD>(w), static_cast<DWORD>(h), 0, 0, 0, static_cast<UINT>(h),
+                    pixels.data(), &info, DIB_RGB_COLORS);
 }
 
 // --- pointer and cursor ---

@@ -47,6 +47,11 @@ public:
                         IMsgBoxCompletionHandlerFunc completion = nullptr) override;
   const char* PlatformName() const override { return "win32"; }
   bool RevealPath(const char* path, bool select) override;
+  PlatformFontPtr LoadFontFromMemory(const char* fontID, const void* data, int dataSize) override;
+  PlatformFontPtr LoadFontFromFile(const char* fontID, const char* fileNameOrResID) override;
+  // the resource module's resources, else files
+  EResourceLocation FindResourcePath(const char* name, const char* type, std::string& path,
+                                     const char* bundleID) override;
   void SetResourceModule(void* module) override { mResourceModule = static_cast<HINSTANCE>(module); }
   void* GetResourceModule() const override { return mResourceModule; }
 
@@ -75,6 +80,9 @@ public:
   // the procedure of "IPlugWndClass"; serves only windows whose user data is an IGraphicsWin
   static LRESULT CALLBACK WndProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
+protected:
+  const void* LoadResourceData(const char* path, const char* ext, int& size) override;
+
 private:
   static LRESULT CALLBACK EditProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
   static DWORD WINAPI VBlankThreadProc(LPVOID self);
@@ -83,6 +91,8 @@ private:
   bool HandleMouseMessage(UINT msg, WPARAM wParam, LPARAM lParam);
   bool HandleKey(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
   void Paint(HWND hWnd);
+  // the whole editor drawn into another device context: the window's OpenGL pixels are in no GDI surface
+  void PrintClient(HDC dc);
   bool CreateGLContext();
   void DestroyGLContext();
   void StartFrameClock();

@@ -63,6 +63,9 @@ LRESULT IGraphicsWin::HandleMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM l
     case WM_PAINT:
       Paint(hWnd);
       return 0;
+    case WM_PRINTCLIENT:
+      PrintClient(reinterpret_cast<HDC>(wParam));
+      return 0;
     case WM_CLOSE:
       CloseWindow();
       return 0;
