@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #define STB_IMAGE_IMPLEMENTATION
@@ -29,11 +31,17 @@ protected:
   std::string Path(const std::string& name) const { return (mDir / name).string(); }
 
   // the tool's exit status, run without DISPLAY so that nothing can reach an X server
-  int Run(const std::string& args) const
+  int Run(const std::string& args, const std::string& env = "") const
   {
-    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(TALVEN_SNAPSHOT_EXE) + " " + args +
-                            " >" + Path("stdout.txt") + " 2>" + Path("stderr.txt");
+    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " + env + " " + std::string(TALVEN_SNAPSHOT_EXE) + " " +
+                            args + " >" + Path("stdout.txt") + " 2>" + Path("stderr.txt");
     return testsupport::CommandExitCode(std::system(cmd.c_str()));
+  }
+
+  std::string Stderr() const
+  {
+    std::ifstream in(Path("stderr.txt"));
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   }
 
   fs::path mDir;
@@ -97,6 +105,15 @@ TEST_F(Snapshot, BadArgumentsExitTwoAndWriteNothing)
 TEST_F(Snapshot, UnwritableOutputFails)
 {
   EXPECT_EQ(Run("--card -o " + Path("no/such/dir/card.png")), 1);
+}
+
+TEST_F(Snapshot, NoEGLDriverIsAClearFailure)
+{
+  // the EGL dispatcher finds no driver at all: no display can be had
+  const std::string out = Path("card.png");
+  EXPECT_EQ(Run("--card -o " + out, "__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent.json"), 1);
+  EXPECT_NE(Stderr().find("EGL"), std::string::npos) << Stderr();
+  EXPECT_FALSE(fs::exists(out));
 }
 
 } // namespace
