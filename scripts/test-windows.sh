@@ -88,4 +88,43 @@ echo "plughost render (default signal): Linux $linux_says, Windows $win_says"
 [ "$linux_says" = "$win_says" ]
 python3 scripts/compare-renders.py "$dir/plughost-linux.wav" "$dir/plughost-win.wav" 1e-6
 
+# The editor in plughost.exe on the session's display, held to the Linux plughost's: the same panel but for
+# antialiasing, editors opened and closed twice, two instances side by side.
+winpath() { winepath -w "$1" 2>/dev/null; }
+editor_win_png=$root/$dir/editor-win.png
+rm -f "$editor_win_png" "$dir/editor-linux.png"
+timeout 300 wine "$dir/host/plughost/plughost.exe" editor "$win_bundle" --seconds 3 --cycles 2 --instances 2 \
+  --screenshot "$(winpath "$editor_win_png")" </dev/null >"$dir/editor-win.txt" 2>&1
+timeout 120 "$linux_plughost" editor "$linux_bundle" --seconds 3 --screenshot "$dir/editor-linux.png" </dev/null \
+  >"$dir/editor-linux.txt" 2>&1
+python3 scripts/compare-images.py "$dir/editor-linux.png" "$editor_win_png" 8 0.02
+# A relative drag of 59 pixels up on the Mid Gain knob (4 x its 59-pixel travel per full turn) raises it from
+# 0.5 to 0.75, inside one gesture.
+timeout 120 wine "$dir/host/plughost/plughost.exe" editor "$win_bundle" --seconds 15 </dev/null \
+  >"$dir/editor-drag.txt" 2>&1 &
+drag_pid=$!
+view=
+for _ in $(seq 100); do
+  view=$(xwininfo -root -tree | awk '/ 790x213\+/ {print $1; exit}')
+  [ -n "$view" ] && break
+  sleep 0.2
+done
+[ -n "$view" ] || { echo "plughost.exe showed no editor"; exit 1; }
+sleep 1
+xdotool mousemove --window "$view" 418 45
+sleep 0.3
+xdotool mousedown 1
+for step in 5 5 5 5 5 5 5 5 5 5 9; do
+  xdotool mousemove_relative -- 0 "-$step"
+  sleep 0.05
+done
+xdotool mouseup 1
+wait "$drag_pid"
+tr -d '\r' <"$dir/editor-drag.txt" >"$dir/editor-drag.lines"
+last=$(grep '^set 13 ' "$dir/editor-drag.lines" | tail -n1)
+begins=$(grep -c '^begin 13$' "$dir/editor-drag.lines" || true)
+ends=$(grep -c '^end 13$' "$dir/editor-drag.lines" || true)
+echo "editor drag: $last ($begins begin, $ends end)"
+[ "$last" = "set 13 0.750000" ] && [ "$begins" -ge 1 ] && [ "$begins" = "$ends" ]
+
 echo "Windows tree: build $((built - started)) s, tests $((tested - built)) s, renders $((SECONDS - tested)) s"
