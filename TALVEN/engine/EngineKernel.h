@@ -40,7 +40,7 @@ struct alignas(64) KernelChannel
   double x[kHistory + kSegmentFrames + kPad];  // up-sampler line values (input + offsets)
   double y0[kHistory + kSegmentFrames + kPad]; // down-sampler line values, first of each pair
   double y1[kHistory + kSegmentFrames + kPad]; // down-sampler line values, second of each pair
-  double d[kSegmentFrames + kPad];             // drive output
+  double d[kSegmentFrames + kPad];             // drive output, rounded to single precision
   double e1[kHistory + kSegmentFrames + kPad]; // band stage, first of each pair
   double e2[kHistory + kSegmentFrames + kPad]; // band stage, second of each pair
   double trim[kSegmentFrames + kPad];
@@ -53,7 +53,7 @@ struct alignas(64) KernelState
   double z2[kNumBands][kNumEngineChannels];
   KernelChannel channel[kNumEngineChannels];
   double bandInput[(kMaxSteps + kPad) * kNumEngineChannels]; // rounded drive output and zero, interleaved
-  double ring[kRingRows][kRowStride];
+  alignas(64) double ring[kRingRows][kRowStride];
 };
 
 // One segment of at most kSegmentFrames frames, channels 1 or 2.

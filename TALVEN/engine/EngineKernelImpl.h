@@ -21,6 +21,9 @@
 
 namespace talven::kernel {
 
+// Fully inlined and unrolled, so the lanes' state stays in registers.
+#define TALVEN_KERNEL_INLINE [[gnu::always_inline]] inline
+
 inline constexpr double kLog2e = 1.4426950408889634;
 inline constexpr double kLn2Hi = 6.93147180369123816490e-01; // trailing zeros: n * kLn2Hi is exact
 inline constexpr double kLn2Lo = 1.90821492927058770002e-10;
@@ -68,17 +71,20 @@ consteval double SumOf(const std::array<double, 32>& taps)
 inline constexpr double kUpFirstBias = kFirOffsetSecond * 2.0 * SumOf(kFirOddTaps) - kFirOffsetFirst;
 inline constexpr double kUpSecondBias = kHalfbandCentreTap * kFirOffsetSecond - kFirOffsetSecond;
 
-// expm1(t) for t in [0, kSaturation]: t = n ln2 + r with |r| <= ln2 / 2.
-template <class T>
-inline typename T::V ExpM1NonNegative(typename T::V t)
+// expm1(t) for t in [0, kSaturation]: t = n ln2 + r with |r| <= ln2 / 2, and
+// expm1(r) by its series to r^(kTerms + 1); ten terms leave a relative error
+// below 1e-12.
+template <class T, int kTerms = 10>
+TALVEN_KERNEL_INLINE typename T::V ExpM1NonNegative(typename T::V t)
 {
   using V = typename T::V;
   const V k = T::Fma(t, T::Set1(kLog2e), T::Set1(kRoundMagic));
   const V n = T::Sub(k, T::Set1(kRoundMagic));
   V r = T::Fnma(n, T::Set1(kLn2Hi), t);
   r = T::Fnma(n, T::Set1(kLn2Lo), r);
-  constexpr int kTerms = static_cast<int>(sizeof(kInvFactorial) / sizeof(double));
+  static_assert(kTerms <= static_cast<int>(sizeof(kInvFactorial) / sizeof(double)));
   V p = T::Set1(kInvFactorial[kTerms - 1]);
+#pragma GCC unroll 16
   for (int i = kTerms - 2; i >= 0; --i)
     p = T::Fma(p, r, T::Set1(kInvFactorial[i]));
   p = T::Fma(T::Mul(r, r), p, r); // expm1(r)
@@ -89,16 +95,19 @@ inline typename T::V ExpM1NonNegative(typename T::V t)
 // tanh(u) = expm1(2|u|) / (expm1(2|u|) + 2), sign restored: odd, exact near 0,
 // exactly +-1 once expm1 swamps the 2. NaN stays NaN.
 template <class T>
-inline typename T::V Tanh(typename T::V u)
+TALVEN_KERNEL_INLINE typename T::V Tanh(typename T::V u)
 {
   const auto a = T::Abs(u);
   const auto em = ExpM1NonNegative<T>(T::MinKeepNaN(T::Set1(kSaturation), T::Add(a, a)));
   return T::CopySign(T::Div(em, T::Add(em, T::Set1(2.0))), u);
 }
 
-// tanh(u) + 1e-6 tanh(u^2) + 1e-3 tanh(u^3), the three quotients over one reciprocal.
+// tanh(u) + 1e-6 tanh(u^2) + 1e-3 tanh(u^3), the three quotients over one
+// reciprocal. The small terms need less of the series: to r^7 the cubic term
+// is within 2e-8 of itself, to r^5 the square term within 1e-5, far below what
+// reaches the output.
 template <class T>
-inline typename T::V Shape(typename T::V u)
+TALVEN_KERNEL_INLINE typename T::V Shape(typename T::V u)
 {
   using V = typename T::V;
   const V a = T::Abs(u);
@@ -106,8 +115,8 @@ inline typename T::V Shape(typename T::V u)
   const V a3 = T::Mul(a2, a);
   const V limit = T::Set1(kSaturation);
   const V e1 = ExpM1NonNegative<T>(T::MinKeepNaN(limit, T::Add(a, a)));
-  const V e2 = ExpM1NonNegative<T>(T::MinKeepNaN(limit, T::Add(a2, a2)));
-  const V e3 = ExpM1NonNegative<T>(T::MinKeepNaN(limit, T::Add(a3, a3)));
+  const V e2 = ExpM1NonNegative<T, 4>(T::MinKeepNaN(limit, T::Add(a2, a2)));
+  const V e3 = ExpM1NonNegative<T, 6>(T::MinKeepNaN(limit, T::Add(a3, a3)));
   const V two = T::Set1(2.0);
   const V d1 = T::Add(e1, two);
   const V d2 = T::Add(e2, two);
@@ -140,21 +149,25 @@ void MapValues(const double* in, double* out, int n)
 
 // Folded half-band FIR: sum over k of taps[k] * (p[-k] + q[k]), four partial sums.
 template <class T, std::size_t N>
-inline typename T::V FoldedFir(const TapArray<N>& taps, const double* p, const double* q)
+TALVEN_KERNEL_INLINE typename T::V FoldedFir(const TapArray<N>& taps, const double* p, const double* q)
 {
   using V = typename T::V;
-  V sums[4] = {T::Zero(), T::Zero(), T::Zero(), T::Zero()};
-  for (std::size_t k = 0; k < N; ++k)
+  static_assert(N % 4 == 0);
+  V s0 = T::Zero(), s1 = T::Zero(), s2 = T::Zero(), s3 = T::Zero();
+#pragma GCC unroll 32
+  for (std::ptrdiff_t k = 0; k < static_cast<std::ptrdiff_t>(N); k += 4)
   {
-    const std::ptrdiff_t d = static_cast<std::ptrdiff_t>(k);
-    sums[k % 4] = T::Fma(T::Set1(taps.v[k]), T::Add(T::Load(p - d), T::Load(q + d)), sums[k % 4]);
+    s0 = T::Fma(T::Set1(taps.v[k]), T::Add(T::Load(p - k), T::Load(q + k)), s0);
+    s1 = T::Fma(T::Set1(taps.v[k + 1]), T::Add(T::Load(p - k - 1), T::Load(q + k + 1)), s1);
+    s2 = T::Fma(T::Set1(taps.v[k + 2]), T::Add(T::Load(p - k - 2), T::Load(q + k + 2)), s2);
+    s3 = T::Fma(T::Set1(taps.v[k + 3]), T::Add(T::Load(p - k - 3), T::Load(q + k + 3)), s3);
   }
-  return T::Add(T::Add(sums[0], sums[1]), T::Add(sums[2], sums[3]));
+  return T::Add(T::Add(s0, s1), T::Add(s2, s3));
 }
 
 // The frame's alternating offset, for a vector starting at an even frame.
 template <class T>
-inline typename T::V DcVector(double dcBefore)
+TALVEN_KERNEL_INLINE typename T::V DcVector(double dcBefore)
 {
   alignas(64) double lanes[T::kWidth];
   for (int i = 0; i < T::kWidth; ++i)
@@ -172,7 +185,7 @@ void DrivePlain(KernelChannel& ch, const double* in, const KernelSegment& seg)
   for (int n = 0; n < seg.frames; n += T::kWidth)
   {
     const V x = T::Add(T::Load(in + n), dc);
-    T::Store(ch.d + n, T::Mul(Shape<T>(T::Mul(g, x)), invG));
+    T::Store(ch.d + n, T::RoundToFloat(T::Mul(Shape<T>(T::Mul(g, x)), invG)));
   }
 }
 
@@ -210,7 +223,7 @@ void DriveOversampled(KernelChannel& ch, const double* in, const KernelSegment& 
     const double* y0 = ch.y0 + H + n;
     const double* y1 = ch.y1 + H + n;
     const V sum = T::Fma(centreTap, T::Load(y0 - kCentre), FoldedFir<T>(kFirTaps, y1 - kCentre - 1, y1 - kCentre));
-    T::Store(ch.d + n, T::Sub(sum, first));
+    T::Store(ch.d + n, T::RoundToFloat(T::Sub(sum, first)));
   }
 
   double* lines[] = {ch.x, ch.y0, ch.y1};
@@ -218,8 +231,8 @@ void DriveOversampled(KernelChannel& ch, const double* in, const KernelSegment& 
     std::memmove(line, line + frames, sizeof(double) * H);
 }
 
-// Interleaves the rounded drive output with the inserted zeros; returns false
-// when a value is not finite.
+// Interleaves the drive output, already rounded to single precision, with the
+// inserted zeros; returns false when a value is not finite.
 template <class T, int C>
 bool FillBandInput(KernelState& s, int frames)
 {
@@ -229,7 +242,7 @@ bool FillBandInput(KernelState& s, int frames)
   {
     for (int c = 0; c < C; ++c)
     {
-      const double v = static_cast<float>(s.channel[c].d[n]);
+      const double v = s.channel[c].d[n];
       finite &= (v - v) == 0.0;
       p[c] = v;
       p[C + c] = 0.0;
@@ -248,7 +261,7 @@ struct BandLanes
   using M = typename T::M;
   static constexpr int kLanes = kNumBands * C;
   static constexpr int kVectors = (kLanes + T::kWidth - 1) / T::kWidth;
-  static constexpr int kLastBandColumn = C + (kNumBands - 1) * C; // in a ring row
+  static constexpr int kLastBandColumn = (kNumBands - 1) * C; // in a ring row
   static_assert(kVectors * T::kWidth <= kMaxBandLanes);
 
   V coef[kNumCoefficients][kVectors];
@@ -300,12 +313,14 @@ struct BandLanes
   // One doubled-rate step of every lane. A lane outside its active steps keeps
   // its state; a state that is no longer finite starts again from zero, as a
   // single filter does.
+  // rowIn: the ring row of kBandSkew steps ago, one band back (lanes below C get the input)
   template <bool kMasked, bool kChecked>
-  inline void Step(int step, const double* input, const double* rowIn, double* rowOut)
+  TALVEN_KERNEL_INLINE void Step(int step, const double* input, const double* rowIn, double* rowOut)
   {
+#pragma GCC unroll 8
     for (int v = 0; v < kVectors; ++v)
     {
-      V x = T::Load(rowIn + v * T::kWidth);
+      V x = T::Load(rowIn - C + v * T::kWidth);
       if (v == 0)
         x = T::template InsertLow<C>(x, input);
       const V out = T::Fma(x, coef[kA0][v], z1[v]);
@@ -326,49 +341,63 @@ struct BandLanes
       }
       z1[v] = nz1;
       z2[v] = nz2;
-      T::Store(rowOut + C + v * T::kWidth, T::RoundToFloat(out));
+      T::Store(rowOut + v * T::kWidth, T::RoundToFloat(out));
     }
   }
 };
 
+// A ring row's values start one vector in, so a row read one band back stays inside the ring.
+inline constexpr int kRowOffset = 8;
+static_assert(kRowOffset + kMaxBandLanes <= kRowStride && kRowOffset >= kNumEngineChannels);
+
+template <class T, int C>
+TALVEN_KERNEL_INLINE double* RingRow(KernelState& s, int step)
+{
+  return s.ring[step & (kRingRows - 1)] + kRowOffset;
+}
+
+// The last band's output of doubled-rate sample m, into the first or second values.
+template <class T, int C>
+TALVEN_KERNEL_INLINE void Collect(KernelState& s, const double* row, int m, int steps)
+{
+  if (m < 0 || m >= steps)
+    return;
+  for (int c = 0; c < C; ++c)
+  {
+    double* e = (m & 1) ? s.channel[c].e2 : s.channel[c].e1;
+    e[kHistory + (m >> 1)] = row[BandLanes<T, C>::kLastBandColumn + c];
+  }
+}
+
+template <class T, int C, bool kMasked, bool kChecked>
+TALVEN_KERNEL_INLINE void RunSteps(KernelState& s, BandLanes<T, C>& lanes, int from, int to, int steps)
+{
+  constexpr int kFill = (kNumBands - 1) * kBandSkew;
+  for (int step = from; step < to; ++step)
+  {
+    double* row = RingRow<T, C>(s, step);
+    Collect<T, C>(s, row, step - kRingRows - kFill, steps);
+    lanes.template Step<kMasked, kChecked>(step, s.bandInput + step * C, RingRow<T, C>(s, step - kBandSkew), row);
+  }
+}
+
 template <class T, int C, bool kChecked>
 void RunBands(KernelState& s, int frames)
 {
-  using Lanes = BandLanes<T, C>;
   constexpr int kFill = (kNumBands - 1) * kBandSkew;
   const int steps = 2 * frames;
   const int total = steps + kFill;
-  Lanes lanes;
+  BandLanes<T, C> lanes;
   lanes.Load(s, steps);
 
-  auto row = [&s](int step) { return s.ring[step & (kRingRows - 1)]; };
-  auto collect = [&s, steps](const double* r, int m) {
-    if (m < 0 || m >= steps)
-      return;
-    for (int c = 0; c < C; ++c)
-    {
-      double* e = (m & 1) ? s.channel[c].e2 : s.channel[c].e1;
-      e[kHistory + (m >> 1)] = r[Lanes::kLastBandColumn + c];
-    }
-  };
-  auto masked = [&](int step) {
-    collect(row(step), step - kRingRows - kFill);
-    lanes.template Step<true, kChecked>(step, s.bandInput + step * C, row(step - kBandSkew), row(step));
-  };
-
-  const int fullFrom = kFill < total ? kFill : total;
+  // every lane is active only between the pipeline's filling and draining
+  const int fullFrom = kFill;
   const int fullTo = steps > fullFrom ? steps : fullFrom;
-  for (int step = 0; step < fullFrom; ++step)
-    masked(step);
-  for (int step = fullFrom; step < fullTo; ++step)
-  {
-    collect(row(step), step - kRingRows - kFill);
-    lanes.template Step<false, kChecked>(step, s.bandInput + step * C, row(step - kBandSkew), row(step));
-  }
-  for (int step = fullTo; step < total; ++step)
-    masked(step);
+  RunSteps<T, C, true, kChecked>(s, lanes, 0, fullFrom, steps);
+  RunSteps<T, C, false, kChecked>(s, lanes, fullFrom, fullTo, steps);
+  RunSteps<T, C, true, kChecked>(s, lanes, fullTo, total, steps);
   for (int step = total - kRingRows > 0 ? total - kRingRows : 0; step < total; ++step)
-    collect(row(step), step - kFill);
+    Collect<T, C>(s, RingRow<T, C>(s, step), step - kFill, steps);
   lanes.Save(s);
 }
 

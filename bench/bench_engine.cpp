@@ -1,0 +1,123 @@
+// The engine alone: the scalar reference against the fast engine on each
+// instruction set this processor runs, mono and stereo, oversampling off and
+// on, full-scale noise and denormal input. 48 kHz, blocks of 512, five bands
+// active as in the LV2 peer run. Prints ns per frame (per stereo frame in stereo).
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+#include "IEngine.h"
+#include "IScalarEngine.h"
+#include "TALVEN.h"
+
+namespace {
+
+using namespace talven;
+
+constexpr double kRate = 48000.0;
+constexpr int kBlock = 512;
+constexpr int kScalar = -1;
+
+void SetParam(TALVEN& plug, int index, double value)
+{
+  plug.GetParam(index)->SetRealValue(value);
+  plug.OnParamChange(index);
+}
+
+template <class Engine>
+void Run(benchmark::State& state, TALVEN& plug, Engine& engine, int channels, bool denormal)
+{
+  std::mt19937 rng(1);
+  std::uniform_real_distribution<double> dist(-0.25, 0.25);
+  std::vector<std::vector<double>> in(2, std::vector<double>(kBlock)), out = in;
+  for (auto& ch : in)
+    for (double& v : ch)
+      v = dist(rng) * (denormal ? 1e-310 : 1.0);
+  const double* inPtrs[2] = {in[0].data(), in[1].data()};
+  double* outPtrs[2] = {out[0].data(), out[1].data()};
+  (void)plug;
+  for (auto _ : state)
+  {
+    engine.Process(inPtrs, outPtrs, channels, kBlock);
+    benchmark::DoNotOptimize(out[0].data());
+    benchmark::ClobberMemory();
+  }
+  state.counters["ns_per_frame"] =
+    benchmark::Counter(static_cast<double>(state.iterations()) * kBlock,
+                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_Engine(benchmark::State& state)
+{
+  const int kind = static_cast<int>(state.range(0));
+  const int channels = static_cast<int>(state.range(1));
+  const bool oversampling = state.range(2) != 0;
+  const bool denormal = state.range(3) != 0;
+  if (kind != kScalar && !IsaSupported(static_cast<EIsa>(kind)))
+  {
+    state.SkipWithError("instruction set not supported here");
+    return;
+  }
+
+  TALVEN plug;
+  const double settings[][2] = {{kParamLowGain, 3},        {kParamLowFreq, 300},         {kParamLowMidGain, -3},
+                                {kParamLowMidFreq, 250},   {kParamMidGain, 2},           {kParamMidFreq, 1000},
+                                {kParamHighMidGain, 3},    {kParamHighMidFreq, 4},       {kParamHighGain, -2},
+                                {kParamOversampling, oversampling ? 1.0 : 0.0}};
+  for (const auto& s : settings)
+    SetParam(plug, static_cast<int>(s[0]), s[1]);
+
+  if (kind == kScalar)
+  {
+    IScalarEngine engine(plug.Targets());
+    engine.Prepare(kRate, kBlock);
+    engine.Reset();
+    state.SetLabel("scalar");
+    Run(state, plug, engine, channels, denormal);
+  }
+  else
+  {
+    IEngine engine(plug.Targets());
+    engine.Prepare(kRate, kBlock, static_cast<EIsa>(kind));
+    engine.Reset();
+    state.SetLabel(KernelFor(engine.Isa())->name);
+    Run(state, plug, engine, channels, denormal);
+  }
+}
+
+BENCHMARK(BM_Engine)
+  ->ArgNames({"isa", "ch", "os", "denormal"})
+  ->ArgsProduct({{kScalar, static_cast<int>(EIsa::eSse2), static_cast<int>(EIsa::eAvx2),
+                  static_cast<int>(EIsa::eAvx512)},
+                 {1, 2},
+                 {0, 1},
+                 {0, 1}})
+  ->MeasureProcessCPUTime();
+
+// The vectorised saturation curve alone, values per second.
+void BM_Shape(benchmark::State& state)
+{
+  const EIsa isa = static_cast<EIsa>(state.range(0));
+  if (!IsaSupported(isa))
+  {
+    state.SkipWithError("instruction set not supported here");
+    return;
+  }
+  std::vector<double> in(1024), out(1024);
+  for (size_t i = 0; i < in.size(); ++i)
+    in[i] = -4.0 + 8.0 * static_cast<double>(i) / static_cast<double>(in.size());
+  for (auto _ : state)
+  {
+    KernelFor(isa)->shape(in.data(), out.data(), static_cast<int>(in.size()));
+    benchmark::DoNotOptimize(out.data());
+  }
+  state.SetLabel(KernelFor(isa)->name);
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(in.size()));
+}
+
+BENCHMARK(BM_Shape)->Arg(static_cast<int>(EIsa::eSse2))->Arg(static_cast<int>(EIsa::eAvx2))->Arg(static_cast<int>(EIsa::eAvx512));
+
+} // namespace
+
+BENCHMARK_MAIN();
