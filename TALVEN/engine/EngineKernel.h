@@ -18,12 +18,13 @@ enum class EIsa
 inline constexpr int kSegmentFrames = 512;      // frames per pass over the buffers
 inline constexpr int kHistory = 64;             // past values the filters read in front of a segment
 inline constexpr int kBandSkew = 8;             // doubled-rate steps each band runs behind the one before
-inline constexpr int kRingRows = 16;            // > kBandSkew, a power of two
 inline constexpr int kMaxBandLanes = 16;        // bands x channels, in whole vectors of the widest set
 inline constexpr int kRowStride = kMaxBandLanes + 8;
 inline constexpr int kMaxSteps = 2 * kSegmentFrames + (kNumBands - 1) * kBandSkew;
+inline constexpr int kBandRows = 32;   // a ring of the band lanes' outputs, one row per step
+inline constexpr int kBandGroup = 16;  // steps run before their outputs are collected
+static_assert(kBandRows >= kBandGroup + kBandSkew && (kBandRows & (kBandRows - 1)) == 0 && kBandGroup % 2 == 0);
 inline constexpr int kPad = 16; // room for whole vectors past the end
-static_assert(kRingRows > kBandSkew && (kRingRows & (kRingRows - 1)) == 0);
 
 enum ECoefficient
 {
@@ -53,7 +54,7 @@ struct alignas(64) KernelState
   double z2[kNumBands][kNumEngineChannels];
   KernelChannel channel[kNumEngineChannels];
   double bandInput[(kMaxSteps + kPad) * kNumEngineChannels]; // rounded drive output and zero, interleaved
-  alignas(64) double ring[kRingRows][kRowStride];
+  alignas(64) double rows[kBandRows][kRowStride];
 };
 
 // One segment of at most kSegmentFrames frames, channels 1 or 2.

@@ -11,8 +11,9 @@
 //   over time.
 // - bands: each band filter is a recursion, but the five run one behind the
 //   other. Lanes hold (band, channel) pairs and band k runs kBandSkew doubled-
-//   rate steps behind band k - 1, reading that band's output from a small ring
-//   of rows, so the bands of one step are independent and fill the vector.
+//   rate steps behind band k - 1, reading that band's output from a ring of
+//   rows kBandSkew steps back, so the bands of one step are independent and
+//   fill the vector.
 // - decimation and trim: vectorised over time.
 #include <cfloat>
 #include <cstring>
@@ -261,7 +262,7 @@ struct BandLanes
   using M = typename T::M;
   static constexpr int kLanes = kNumBands * C;
   static constexpr int kVectors = (kLanes + T::kWidth - 1) / T::kWidth;
-  static constexpr int kLastBandColumn = (kNumBands - 1) * C; // in a ring row
+  static constexpr int kLastBandColumn = (kNumBands - 1) * C; // in a row
   static_assert(kVectors * T::kWidth <= kMaxBandLanes);
 
   V coef[kNumCoefficients][kVectors];
@@ -313,7 +314,7 @@ struct BandLanes
   // One doubled-rate step of every lane. A lane outside its active steps keeps
   // its state; a state that is no longer finite starts again from zero, as a
   // single filter does.
-  // rowIn: the ring row of kBandSkew steps ago, one band back (lanes below C get the input)
+  // rowIn: the row of kBandSkew steps ago, read one band back (lanes below C get the input)
   template <bool kMasked, bool kChecked>
   TALVEN_KERNEL_INLINE void Step(int step, const double* input, const double* rowIn, double* rowOut)
   {
@@ -346,58 +347,59 @@ struct BandLanes
   }
 };
 
-// A ring row's values start one vector in, so a row read one band back stays inside the ring.
+// A row's values start one vector in, so a row read one band back stays inside the rows.
 inline constexpr int kRowOffset = 8;
 static_assert(kRowOffset + kMaxBandLanes <= kRowStride && kRowOffset >= kNumEngineChannels);
 
 template <class T, int C>
-TALVEN_KERNEL_INLINE double* RingRow(KernelState& s, int step)
+TALVEN_KERNEL_INLINE double* BandRow(KernelState& s, int step)
 {
-  return s.ring[step & (kRingRows - 1)] + kRowOffset;
-}
-
-// The last band's output of doubled-rate sample m, into the first or second values.
-template <class T, int C>
-TALVEN_KERNEL_INLINE void Collect(KernelState& s, const double* row, int m, int steps)
-{
-  if (m < 0 || m >= steps)
-    return;
-  for (int c = 0; c < C; ++c)
-  {
-    double* e = (m & 1) ? s.channel[c].e2 : s.channel[c].e1;
-    e[kHistory + (m >> 1)] = row[BandLanes<T, C>::kLastBandColumn + c];
-  }
+  return s.rows[step & (kBandRows - 1)] + kRowOffset;
 }
 
 template <class T, int C, bool kMasked, bool kChecked>
-TALVEN_KERNEL_INLINE void RunSteps(KernelState& s, BandLanes<T, C>& lanes, int from, int to, int steps)
+TALVEN_KERNEL_INLINE void RunSteps(KernelState& s, BandLanes<T, C>& lanes, int from, int to)
 {
-  constexpr int kFill = (kNumBands - 1) * kBandSkew;
   for (int step = from; step < to; ++step)
-  {
-    double* row = RingRow<T, C>(s, step);
-    Collect<T, C>(s, row, step - kRingRows - kFill, steps);
-    lanes.template Step<kMasked, kChecked>(step, s.bandInput + step * C, RingRow<T, C>(s, step - kBandSkew), row);
-  }
+    lanes.template Step<kMasked, kChecked>(step, s.bandInput + step * C, BandRow<T, C>(s, step - kBandSkew),
+                                            BandRow<T, C>(s, step));
 }
 
 template <class T, int C, bool kChecked>
 void RunBands(KernelState& s, int frames)
 {
   constexpr int kFill = (kNumBands - 1) * kBandSkew;
+  constexpr int kColumn = BandLanes<T, C>::kLastBandColumn;
+  static_assert(kFill % 2 == 0);
   const int steps = 2 * frames;
   const int total = steps + kFill;
   BandLanes<T, C> lanes;
   lanes.Load(s, steps);
 
-  // every lane is active only between the pipeline's filling and draining
-  const int fullFrom = kFill;
-  const int fullTo = steps > fullFrom ? steps : fullFrom;
-  RunSteps<T, C, true, kChecked>(s, lanes, 0, fullFrom, steps);
-  RunSteps<T, C, false, kChecked>(s, lanes, fullFrom, fullTo, steps);
-  RunSteps<T, C, true, kChecked>(s, lanes, fullTo, total, steps);
-  for (int step = total - kRingRows > 0 ? total - kRingRows : 0; step < total; ++step)
-    Collect<T, C>(s, RingRow<T, C>(s, step), step - kFill, steps);
+  for (int group = 0; group < total; group += kBandGroup)
+  {
+    const int end = group + kBandGroup < total ? group + kBandGroup : total;
+    // every lane is active only between the pipeline's filling and draining
+    if (group >= kFill && end <= steps)
+      RunSteps<T, C, false, kChecked>(s, lanes, group, end);
+    else
+      RunSteps<T, C, true, kChecked>(s, lanes, group, end);
+
+    // the last band's output of doubled-rate sample m is in the row of step m + kFill
+    for (int step = group; step < end; step += 2)
+    {
+      const int n = (step - kFill) / 2;
+      if (step < kFill || n >= frames)
+        continue;
+      const double* first = BandRow<T, C>(s, step);
+      const double* second = BandRow<T, C>(s, step + 1);
+      for (int c = 0; c < C; ++c)
+      {
+        s.channel[c].e1[kHistory + n] = first[kColumn + c];
+        s.channel[c].e2[kHistory + n] = second[kColumn + c];
+      }
+    }
+  }
   lanes.Save(s);
 }
 
