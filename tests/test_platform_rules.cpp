@@ -52,6 +52,19 @@ TEST(PlatformRules, TextEntryFilterFollowsTheParameterKind)
   EXPECT_FALSE(TextEntryAcceptsChar(true, eKindDouble, 0x00B2)); // superscript two is no digit
 }
 
+TEST(PlatformRules, FileFilterJoinsExtensionPatternsAndRefusesAnOverlongOne)
+{
+  EXPECT_EQ(FileFilterPattern("txt wav"), "*.txt;*.wav");
+  EXPECT_EQ(FileFilterPattern("  fxp   fxb "), "*.fxp;*.fxb");
+  EXPECT_EQ(DefaultFileExtension("  fxp fxb"), "fxp");
+  EXPECT_EQ(FileFilterPattern(nullptr), "");
+  // 60 five-letter extensions make a 479-character pattern
+  std::string many;
+  for (int i = 0; i < 60; ++i)
+    many += "abcde ";
+  EXPECT_EQ(FileFilterPattern(many.c_str()), "");
+}
+
 TEST(PlatformRules, MenuTextsCarryThePrefixAndDoubleEveryAmpersand)
 {
   const struct { int prefix; int index; const char* text; const char* shown; } cases[] = {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <sstream>
 
 namespace iplug::igraphics::platform {
 
@@ -54,6 +55,23 @@ bool TextEntryAcceptsChar(bool hasParam, EParamKind kind, uint32_t ch)
     default:
       return true;
   }
+}
+
+std::string FileFilterPattern(const char* extensions)
+{
+  std::istringstream words(extensions ? extensions : "");
+  std::string pattern, extension;
+  while (words >> extension)
+    pattern += (pattern.empty() ? "*." : ";*.") + extension;
+  return pattern.size() <= kMaxFileFilterChars ? pattern : std::string();
+}
+
+std::string DefaultFileExtension(const char* extensions)
+{
+  std::istringstream words(extensions ? extensions : "");
+  std::string first;
+  words >> first;
+  return first;
 }
 
 std::string NativeMenuItemText(const IPopupMenu& menu, int index)

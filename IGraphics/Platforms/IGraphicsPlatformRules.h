@@ -40,6 +40,12 @@ enum ETextEntryState : int
 // an entry for no parameter, which takes everything).
 bool TextEntryAcceptsChar(bool hasParam, EParamKind kind, uint32_t ch);
 
+// The file chooser's one filter from a blank-separated extension list ("txt wav" gives "*.txt;*.wav"), and
+// its default extension (the first). A pattern longer than the system's 255 characters is refused: empty.
+constexpr size_t kMaxFileFilterChars = 255;
+std::string FileFilterPattern(const char* extensions);
+std::string DefaultFileExtension(const char* extensions);
+
 // Native menus number their items with one running counter from 0: a menu takes the next n
 // numbers for its n items, then its submenus are numbered, in item order (depth first).
 

@@ -45,6 +45,12 @@ public:
 
   int ShowMessageDialog(const char* text, const char* caption, int type,
                         IMsgBoxCompletionHandlerFunc completion = nullptr) override;
+  void ChooseFile(std::string& fileName, std::string& directory, EFileAction action = eFileOpen,
+                  const char* extensions = "", IFileDialogCompletionHandlerFunc completion = nullptr) override;
+  void ChooseDirectory(std::string& directory, IFileDialogCompletionHandlerFunc completion = nullptr) override;
+  bool ChooseColour(IColor& colour, const char* title = "", IColorPickerHandlerFunc completion = nullptr) override;
+  bool OpenWebAddress(const char* url, const char* title = nullptr, const char* confirmText = nullptr,
+                      const char* failureText = nullptr) override;
   const char* PlatformName() const override { return "win32"; }
   bool RevealPath(const char* path, bool select) override;
   PlatformFontPtr LoadFontFromMemory(const char* fontID, const void* data, int dataSize) override;
