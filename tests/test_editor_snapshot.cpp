@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,7 @@
 #include "ModuleResources.h"
 #include "TALVEN.h"
 #include "TALVEN_Editor.h"
+#include "TestPlatform.h"
 #include "Timer.h"
 
 using namespace iplug::igraphics;
@@ -216,4 +219,60 @@ TEST_F(SnapshotFixture, HostValueRedrawsOnlyThatKnobInTheNextFrame)
   const std::vector<int> wrong = DifferencesByControl(after, ExpectedEditor(plug), kTolerance);
   for (const int n : wrong)
     EXPECT_EQ(n, 0);
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// talven-snapshot run as a program, without DISPLAY, its files in a directory of its own
+struct SnapshotProgram : ::testing::Test
+{
+  fs::path dir = fs::temp_directory_path() / ("talven-editor-snapshot-" + std::to_string(testsupport::CurrentProcessId()));
+
+  void SetUp() override { fs::create_directories(dir); }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string Path(const std::string& name) const { return (dir / name).string(); }
+
+  int Run(const std::string& args) const
+  {
+    const std::string cmd = "env -u DISPLAY -u WAYLAND_DISPLAY " + std::string(TALVEN_SNAPSHOT_EXE) + " " + args +
+                            " >" + Path("stdout.txt") + " 2>" + Path("stderr.txt");
+    return testsupport::CommandExitCode(std::system(cmd.c_str()));
+  }
+};
+
+} // namespace
+
+TEST_F(SnapshotProgram, DrawsTheEditorAtScalesOneAndTwoWithoutADisplay)
+{
+  for (const int scale : {1, 2})
+  {
+    const std::string out = Path("editor" + std::to_string(scale) + ".png");
+    ASSERT_EQ(Run("-o " + out + " --scale " + std::to_string(scale) + " --set \"Low Gain=6 dB\""), 0);
+    int w = 0, h = 0, channels = 0;
+    ASSERT_TRUE(stbi_info(out.c_str(), &w, &h, &channels)) << out;
+    EXPECT_EQ(w, 790 * scale);
+    EXPECT_EQ(h, 213 * scale);
+  }
+}
+
+TEST_F(SnapshotProgram, BadSettingsAndStatesExitTwoAndWriteNothing)
+{
+  std::ofstream(Path("short.state"), std::ios::binary) << "abc";
+  const std::string out = Path("editor.png");
+  const std::string cases[] = {
+    "--set \"Loudness=3\"",          // no such parameter
+    "--set \"Low Gain=loud\"",       // no number
+    "--set \"Low Gain=3 Hz\"",       // another unit
+    "--set \"Oversampling=Maybe\"",  // no such display text
+    "--state-in " + Path("missing.state"),
+    "--state-in " + Path("short.state"), // too short for this plug-in
+    "--card --set \"Low Gain=3\"",
+  };
+  for (const std::string& args : cases)
+  {
+    EXPECT_EQ(Run("-o " + out + " " + args), 2) << args;
+    EXPECT_FALSE(fs::exists(out)) << args;
+  }
 }
