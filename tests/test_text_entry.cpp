@@ -123,3 +123,25 @@ TEST_F(TextEntryFixture, EscapeAbandonsTheEntryAndLeavesTheValue)
   EXPECT_EQ(g.GetControlInTextEntry(), nullptr);
   EXPECT_EQ(freq->GetValue(), 0.0);
 }
+
+TEST_F(TextEntryFixture, SelectionAndCaretAreDrawnWhereTheTextStands)
+{
+  // "100" centred in the 40-unit entry, 6 units a character: it starts at x 21
+  const IRect entryRect = entry->GetRECT();
+  ASSERT_EQ(entryRect, IRect(10, 10, 50, 50));
+  Key(iplug::kVK_LEFT, false, true); // the last "0"
+  g.mDraws.clear();
+  g.RunFrame();
+  bool selectionFound = false;
+  for (const testsupport::DrawCall& d : g.Draws("fill"))
+    selectionFound = selectionFound || d.bounds == IRect(33, 12, 39, 48);
+  EXPECT_TRUE(selectionFound);
+
+  Key(iplug::kVK_HOME);
+  g.mDraws.clear();
+  g.RunFrame();
+  bool caretFound = false;
+  for (const testsupport::DrawCall& d : g.Draws("stroke"))
+    caretFound = caretFound || (d.bounds.L == 21.f && d.bounds.R == 21.f && d.bounds.T == 12.f && d.bounds.B == 48.f);
+  EXPECT_TRUE(caretFound);
+}

@@ -16,6 +16,8 @@ constexpr int kVK_X = 'X';
 constexpr int kVK_Z = 'Z';
 // undo keeps this many states: enough for any value a user types
 constexpr size_t kMaxUndoSteps = 100;
+constexpr float kCaretInset = 2.f;
+constexpr int32_t kSelectionAlpha = 60;
 
 // malformed bytes become U+FFFD, so a bad clipboard can never be read past its end
 std::u32string DecodeUTF8(const std::string& text)
@@ -298,9 +300,32 @@ void ITextEntryControl::Changed()
   MarkDirty(false);
 }
 
+float ITextEntryControl::CaretX(IGraphics& g, size_t index) const
+{
+  IRect bounds;
+  const float full = g.MeasureText(mTextStyle, mUTF8.c_str(), bounds);
+  const float start = mTextStyle.mAlign == eAlignNear ? mDrawRect.L
+                      : mTextStyle.mAlign == eAlignFar ? mDrawRect.R - full
+                                                       : mDrawRect.MW() - full / 2.f;
+  return start + g.MeasureText(mTextStyle, EncodeUTF8(mText.substr(0, index)).c_str(), bounds);
+}
+
 void ITextEntryControl::Draw(IGraphics& g)
 {
   g.FillRect(mTextStyle.mTextEntryBGColor, mDrawRect);
+  // the selection behind the text, or the caret at its place
+  const IRect line = mDrawRect.Padded(-kCaretInset);
+  if (HasSelection())
+  {
+    const IColor fg = mTextStyle.mTextEntryFGColor;
+    const IRect selection{CaretX(g, std::min(mCaret, mAnchor)), line.T, CaretX(g, std::max(mCaret, mAnchor)), line.B};
+    g.FillRect(IColor(kSelectionAlpha, fg.R, fg.G, fg.B), selection);
+  }
+  else if (mEditing)
+  {
+    const float x = CaretX(g, mCaret);
+    g.DrawLine(mTextStyle.mTextEntryFGColor, x, line.T, x, line.B);
+  }
   g.DrawText(mTextStyle.WithFGColor(mTextStyle.mTextEntryFGColor), mUTF8.c_str(), mDrawRect);
 }
 

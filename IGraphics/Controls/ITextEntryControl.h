@@ -60,6 +60,8 @@ private:
   void Insert(const std::u32string& text);
   void EraseSelection();
   bool HasSelection() const { return mAnchor != mCaret; }
+  // where the caret before code point index stands, as the text is drawn
+  float CaretX(IGraphics& g, size_t index) const;
   void PushUndo();
   void Changed();
 
