@@ -10,8 +10,8 @@ else()
   message(FATAL_ERROR "no platform layer for ${CMAKE_SYSTEM_NAME}")
 endif()
 
-# talven_platform_sources(var): removes the other platforms' *_<platform>.cpp files from the list in var.
-function(talven_platform_sources var)
+# iplug_platform_sources(var): removes the other platforms' *_<platform>.cpp files from the list in var.
+function(iplug_platform_sources var)
   set(sources ${${var}})
   foreach(platform ${TALVEN_PLATFORMS})
     if(NOT platform STREQUAL TALVEN_PLATFORM)
@@ -20,6 +20,10 @@ function(talven_platform_sources var)
   endforeach()
   set(${var} ${sources} PARENT_SCOPE)
 endfunction()
+# the old name, for branches made before the framework's helpers took its name
+macro(talven_platform_sources var)
+  iplug_platform_sources(${var})
+endmacro()
 
 # The plug-in module's bundle layout: NAME.aaxplugin/Contents/<arch>/NAME.aaxplugin.
 if(TALVEN_PLATFORM STREQUAL "win")
@@ -27,16 +31,6 @@ if(TALVEN_PLATFORM STREQUAL "win")
 else()
   set(TALVEN_MODULE_ARCH_DIR x86_64-linux)
 endif()
-
-# talven_module_bundle(target name): places a SHARED library target as the module of bundle name.
-function(talven_module_bundle target name)
-  set_target_properties(${target} PROPERTIES
-    PREFIX ""
-    OUTPUT_NAME ${name}
-    SUFFIX ".aaxplugin"
-    LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${name}.aaxplugin/Contents/${TALVEN_MODULE_ARCH_DIR}
-    RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/${name}.aaxplugin/Contents/${TALVEN_MODULE_ARCH_DIR})
-endfunction()
 
 if(TALVEN_PLATFORM STREQUAL "win")
   # the C library's M_PI and friends, as glibc gives them; no min/max macros from windows.h
