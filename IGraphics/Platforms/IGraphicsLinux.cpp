@@ -1,6 +1,7 @@
 #include "IGraphicsLinux.h"
 
 #include <X11/Xresource.h>
+#include <X11/Xutil.h>
 #include <X11/cursorfont.h>
 
 #include <cmath>
@@ -184,7 +185,21 @@ bool IGraphicsLinux::CreateNativeWindow(unsigned long parent, int width, int hei
   mX->targets = XInternAtom(display, "TARGETS", False);
   mX->transferProperty = XInternAtom(display, "TALVEN_SELECTION", False);
   XDefineCursor(display, mX->window, mX->cursors[0]);
+  SetSizeHints();
   return true;
+}
+
+void IGraphicsLinux::SetSizeHints()
+{
+  // embedding toolkits size their socket from these
+  XSizeHints* hints = XAllocSizeHints();
+  if (!hints)
+    return;
+  hints->flags = PBaseSize | PMinSize;
+  hints->base_width = hints->min_width = std::max(1, WindowPixelWidth());
+  hints->base_height = hints->min_height = std::max(1, WindowPixelHeight());
+  XSetWMNormalHints(mX->display, mX->window, hints);
+  XFree(hints);
 }
 
 void IGraphicsLinux::StartFrameClock()
@@ -282,6 +297,7 @@ void IGraphicsLinux::ResizeWindow(bool hostResized)
     return;
   XResizeWindow(mX->display, mX->window, static_cast<unsigned>(std::max(1, WindowPixelWidth())),
                 static_cast<unsigned>(std::max(1, WindowPixelHeight())));
+  SetSizeHints();
   if (!hostResized && mX->parent)
   {
     // a host that did not take the size itself gets its window grown with ours

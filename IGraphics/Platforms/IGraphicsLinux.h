@@ -81,6 +81,7 @@ private:
   bool CreateNativeWindow(unsigned long parent, int width, int height);
   void DestroyNativeWindow();
   void StartFrameClock();
+  void SetSizeHints();
   void Composite();
   void SwapAndWait();
   void DrawDirty();

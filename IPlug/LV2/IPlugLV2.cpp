@@ -242,4 +242,30 @@ LV2_State_Status IPlugLV2::LV2RestoreState(LV2_State_Retrieve_Function retrieve,
   return end < 0 ? LV2_STATE_ERR_UNKNOWN : LV2_STATE_SUCCESS;
 }
 
+// --- the editor in a separate UI ---
+
+void IPlugLV2::BeginHostParamGesture(int paramIdx)
+{
+  if (mEditorHost)
+    mEditorHost->BeginGesture(paramIdx);
+}
+
+void IPlugLV2::EndHostParamGesture(int paramIdx)
+{
+  if (mEditorHost)
+    mEditorHost->EndGesture(paramIdx);
+}
+
+void IPlugLV2::NotifyHostOfParamChange(int paramIdx, double normalized)
+{
+  const IParam* param = GetParam(paramIdx);
+  if (mEditorHost && param)
+    mEditorHost->ParamChanged(paramIdx, param->NormalizedToReal(normalized));
+}
+
+bool IPlugLV2::ResizeEditorWindow(int width, int height)
+{
+  return mEditorHost && mEditorHost->ResizeEditor(width, height);
+}
+
 } // namespace iplug

@@ -23,6 +23,19 @@ struct InstanceInfo
   const LV2_Feature* const* features = nullptr;
 };
 
+// What the plug-in's editor tells its host when it runs in a separate LV2 UI, which reaches the
+// plug-in only through its ports. [ui thread]
+class IPlugLV2EditorHost
+{
+public:
+  virtual ~IPlugLV2EditorHost() = default;
+  virtual void BeginGesture(int paramIdx) = 0;
+  virtual void ParamChanged(int paramIdx, double realValue) = 0;
+  virtual void EndGesture(int paramIdx) = 0;
+  // true when the host resized its window to this size
+  virtual bool ResizeEditor(int width, int height) = 0;
+};
+
 class IPlugLV2 : public IPlugAPIBase, public IPlugProcessor, public IPlugLV2Adapter
 {
 public:
@@ -52,6 +65,13 @@ public:
   const LV2Variant& GetLV2Variant() const { return mVariant; }
   const std::vector<LV2Port>& GetLV2Ports() const { return mPorts; }
   bool HasStateSupport() const { return mUrids.stateKey != 0; }
+
+  // [ui thread] the editor's gestures and sizes go to host (null: nowhere, as in the DSP module)
+  void SetEditorHost(IPlugLV2EditorHost* host) { mEditorHost = host; }
+  void BeginHostParamGesture(int paramIdx) override;
+  void EndHostParamGesture(int paramIdx) override;
+  void NotifyHostOfParamChange(int paramIdx, double normalized) override;
+  bool ResizeEditorWindow(int width, int height) override;
 
 private:
   struct Urids
@@ -94,6 +114,7 @@ private:
   float* mLatencyPort = nullptr;
   const float* mEnabledPort = nullptr;
   bool mBypassed = false;
+  IPlugLV2EditorHost* mEditorHost = nullptr;
 };
 
 // provided by the plug-in: a new instance, or null when creation failed [host main thread]

@@ -101,6 +101,8 @@ std::string LV2URIBase(const IPlugAPIBase& plug)
   return "urn:" + Slug(plug.GetMakerName(), '-') + ":" + Slug(plug.GetPluginName(), '-') + ":";
 }
 
+std::string LV2UIURI(const IPlugAPIBase& plug) { return LV2URIBase(plug) + "ui"; }
+
 std::string LV2StateURI(const IPlugAPIBase& plug) { return LV2URIBase(plug) + "state"; }
 
 std::vector<LV2Variant> LV2Variants(const IPlugAPIBase& plug, const IPlugProcessor& proc)

@@ -40,6 +40,8 @@ struct LV2Variant
 
 // "urn:<maker>:<plug-in>:", lower case, each run of other characters one "-"
 std::string LV2URIBase(const IPlugAPIBase& plug);
+// the plug-in's editor as an LV2 UI, shared by every variant
+std::string LV2UIURI(const IPlugAPIBase& plug);
 // the key the state extension stores the plug-in's state under
 std::string LV2StateURI(const IPlugAPIBase& plug);
 

@@ -1,5 +1,5 @@
 // Writes a plug-in's manifest.ttl and description into its bundle directory at build time.
-// usage: <generator> BUNDLE_DIR BINARY_NAME TTL_NAME
+// usage: <generator> BUNDLE_DIR BINARY_NAME TTL_NAME [UI_BINARY_NAME]
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -23,9 +23,9 @@ bool WriteFile(const std::string& path, const std::string& text)
 
 int main(int argc, char** argv)
 {
-  if (argc != 4)
+  if (argc != 4 && argc != 5)
   {
-    std::fprintf(stderr, "usage: %s BUNDLE_DIR BINARY_NAME TTL_NAME\n", argv[0]);
+    std::fprintf(stderr, "usage: %s BUNDLE_DIR BINARY_NAME TTL_NAME [UI_BINARY_NAME]\n", argv[0]);
     return 2;
   }
   const std::unique_ptr<iplug::IPlugLV2> plug(iplug::MakePlugin(iplug::InstanceInfo{}));
@@ -35,7 +35,7 @@ int main(int argc, char** argv)
     return 1;
   }
   const std::string dir = argv[1];
-  const bool ok = WriteFile(dir + "/manifest.ttl", iplug::LV2ManifestTurtle(*plug, argv[2], argv[3])) &&
+  const bool ok = WriteFile(dir + "/manifest.ttl", iplug::LV2ManifestTurtle(*plug, argv[2], argv[3], argc == 5 ? argv[4] : "")) &&
                   WriteFile(dir + "/" + argv[3], iplug::LV2PluginTurtle(*plug, iplug::GetLV2Description()));
   return ok ? 0 : 1;
 }

@@ -252,17 +252,30 @@ void PluginBlock(const IPlugLV2& plug, const LV2Variant& variant, const LV2Descr
 
 } // namespace
 
-std::string LV2ManifestTurtle(const IPlugLV2& plug, const std::string& binaryName, const std::string& ttlName)
+std::string LV2ManifestTurtle(const IPlugLV2& plug, const std::string& binaryName, const std::string& ttlName,
+                              const std::string& uiBinaryName)
 {
   std::string out = "@prefix lv2:  <http://lv2plug.in/ns/lv2core#> .\n"
-                    "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n";
+                    "@prefix rdfs: <http://www.w3.org/2000/01/rdf-schema#> .\n"
+                    "@prefix ui:   <http://lv2plug.in/ns/extensions/ui#> .\n";
+  const std::string uiURI = LV2UIURI(plug);
   for (const LV2Variant& v : LV2Variants(plug, plug))
   {
     out += "\n<" + v.uri + ">\n"
            "\ta lv2:Plugin ;\n"
-           "\tlv2:binary <" + binaryName + "> ;\n"
-           "\trdfs:seeAlso <" + ttlName + "> .\n";
+           "\tlv2:binary <" + binaryName + "> ;\n";
+    if (!uiBinaryName.empty())
+      out += "\tui:ui <" + uiURI + "> ;\n";
+    out += "\trdfs:seeAlso <" + ttlName + "> .\n";
   }
+  // the editor embeds in the host's window and draws from the host's idle calls
+  if (!uiBinaryName.empty())
+    out += "\n<" + uiURI + ">\n"
+           "\ta ui:X11UI ;\n"
+           "\tui:binary <" + uiBinaryName + "> ;\n"
+           "\tlv2:requiredFeature ui:parent , ui:idleInterface ;\n"
+           "\tlv2:optionalFeature ui:resize , ui:touch ;\n"
+           "\tlv2:extensionData ui:idleInterface .\n";
   return out;
 }
 

@@ -18,8 +18,10 @@ struct LV2Description
 // provided by the plug-in [host main thread]
 const LV2Description& GetLV2Description();
 
-// binaryName and ttlName are file names inside the bundle
-std::string LV2ManifestTurtle(const IPlugLV2& plug, const std::string& binaryName, const std::string& ttlName);
+// binaryName, ttlName and uiBinaryName are file names inside the bundle; an empty uiBinaryName
+// describes no UI
+std::string LV2ManifestTurtle(const IPlugLV2& plug, const std::string& binaryName, const std::string& ttlName,
+                              const std::string& uiBinaryName = {});
 std::string LV2PluginTurtle(const IPlugLV2& plug, const LV2Description& description = {});
 
 } // namespace iplug
