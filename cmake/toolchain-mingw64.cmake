@@ -18,6 +18,7 @@ foreach(kind EXE SHARED MODULE)
   set(CMAKE_${kind}_LINKER_FLAGS_INIT "-static")
 endforeach()
 
-# A hung test must not hang the run: every emulated run is bounded (ctest's own timeout stays the tighter one).
+# A hung test must not hang the run: every emulated run is bounded (ctest's own timeout stays the tighter one),
+# and a failed run reports its status (scripts/wine-run.sh).
 find_program(TALVEN_WINE wine REQUIRED)
-set(CMAKE_CROSSCOMPILING_EMULATOR timeout --kill-after=10 900 ${TALVEN_WINE})
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/../scripts/wine-run.sh)
