@@ -161,35 +161,62 @@ bool IPluginBase::SerializePresets(IDataChunk& chunk) const
     chunk.AppendString(preset->mName);
     chunk.Append(preset->mInitialised);
     if (preset->mInitialised)
-      chunk.AppendChunk(preset->mChunk);
+      AppendPresetState(*preset, chunk);
     if (chunk.Size() <= 0)
       return false;
   }
   return true;
 }
 
+void IPluginBase::AppendPresetState(const IPresetEntry& preset, IDataChunk& chunk) const
+{
+  const int blockBytes = NParams() * static_cast<int>(sizeof(double));
+  IDataChunk live;
+  const int position = StateParamBlockPosition();
+  const bool fits = preset.mParamsOnly && preset.mChunk.Size() == blockBytes && position >= 0 && SaveState(live) &&
+                    live.Size() - position >= blockBytes;
+  if (!fits)
+  {
+    chunk.AppendChunk(preset.mChunk);
+    return;
+  }
+  chunk.AppendBytes(live.Data(), position);
+  chunk.AppendChunk(preset.mChunk);
+  chunk.AppendBytes(live.Data() + position + blockBytes, live.Size() - position - blockBytes);
+}
+
 int IPluginBase::UnserializePresets(const IDataChunk& chunk, int startPos)
 {
-  std::string name; // keeps the previous slot's name when a read fails
   int pos = startPos;
-  for (size_t i = 0; i < mPresets.size() && pos >= 0; ++i)
-  {
-    IPresetEntry& preset = *mPresets[i];
-    pos = chunk.ReadString(name, pos);
-    CopyPresetName(preset.mName, name.c_str());
-    pos = chunk.Read(preset.mInitialised, pos);
-    // loading from -1 would still run the state hooks, which reset the editor size
-    if (preset.mInitialised && pos >= 0)
-    {
-      pos = LoadState(chunk, pos);
-      if (pos > 0)
-      {
-        preset.mChunk.Clear();
-        SaveState(preset.mChunk);
-      }
-    }
-  }
+  for (size_t i = 0; i < mPresets.size() && pos >= 0 && pos < chunk.Size(); ++i)
+    pos = UnserializePreset(chunk, pos, *mPresets[i]);
   RecallPreset(mCurrentPresetIdx);
+  return pos;
+}
+
+int IPluginBase::UnserializePreset(const IDataChunk& chunk, int startPos, IPresetEntry& preset)
+{
+  std::string name;
+  bool initialised = false;
+  int pos = chunk.ReadString(name, startPos);
+  // a name cut off by the end is no name: the slot must not take another's
+  if (pos < 0 || pos > chunk.Size())
+    return -1;
+  pos = chunk.Read(initialised, pos);
+  // loading a state that cannot be read completely would change the plug-in for nothing
+  if (pos < 0 || (initialised && CheckState(chunk, pos) < 0))
+    return -1;
+  if (initialised)
+  {
+    pos = LoadState(chunk, pos);
+    if (pos < 0)
+      return -1;
+    preset.mChunk.Clear();
+    SaveState(preset.mChunk);
+    preset.mParamsOnly = false;
+  }
+  CopyPresetName(preset.mName, name.c_str());
+  preset.mInitialised = initialised;
   return pos;
 }
 
@@ -214,7 +241,8 @@ bool IPluginBase::RecallPreset(int idx)
   bool ok = false;
   if (preset->mInitialised)
   {
-    ok = LoadState(preset->mChunk, 0) > 0;
+    // a bare parameter block read as the plug-in's own state would land its values in the wrong fields
+    ok = (preset->mParamsOnly ? UnserializeParams(preset->mChunk, 0) : LoadState(preset->mChunk, 0)) > 0;
   }
   else
   {
@@ -231,6 +259,18 @@ bool IPluginBase::RecallPreset(int idx)
     OnStateRestored();
   }
   return ok;
+}
+
+bool IPluginBase::CanRecallPreset(int idx) const
+{
+  const IPresetEntry* preset = GetPreset(idx);
+  if (!preset)
+    return false;
+  if (!preset->mInitialised)
+    return true;
+  if (preset->mParamsOnly)
+    return preset->mChunk.Size() >= NParams() * static_cast<int>(sizeof(double)) && NParams() > 0;
+  return CheckState(preset->mChunk, 0) > 0;
 }
 
 bool IPluginBase::RecallPreset(const char* name)
@@ -252,6 +292,7 @@ void IPluginBase::ModifyCurrentPreset(const char* name)
     return;
   preset->mChunk.Clear();
   SaveState(preset->mChunk);
+  preset->mParamsOnly = false;
   if (name && name[0] != '\0')
     CopyPresetName(preset->mName, name);
 }
@@ -260,6 +301,11 @@ const char* IPluginBase::GetPresetName(int idx) const
 {
   const IPresetEntry* preset = GetPreset(idx);
   return preset ? preset->mName : "";
+}
+
+int IPluginBase::PresetParamBlockPosition(const IPresetEntry& preset) const
+{
+  return preset.mParamsOnly ? 0 : StateParamBlockPosition();
 }
 
 void IPluginBase::MakeDefaultPreset(const char* name, int count)
@@ -281,6 +327,8 @@ void IPluginBase::MakePreset(const char* name, ...)
     return;
   ClaimPreset(*preset, name);
 
+  preset->mParamsOnly = true;
+
   va_list args;
   va_start(args, name);
   for (int i = 0; i < NParams(); ++i)
@@ -294,6 +342,7 @@ void IPluginBase::MakePresetFromNamedParams(const char* name, int nNamed, ...)
   if (!preset)
     return;
   ClaimPreset(*preset, name);
+  preset->mParamsOnly = true;
 
   std::vector<double> values(static_cast<size_t>(NParams()), kUnnamedValue);
   va_list args;
@@ -339,7 +388,12 @@ void IPluginBase::MakePresetFromBlob(const char* name, const char* base64, int s
 
 void IPluginBase::RemoveUnusedPresets()
 {
+  const IPresetEntry* current = GetPreset(mCurrentPresetIdx);
+  const bool keepsCurrent = current && current->mInitialised;
+  const auto kept = std::count_if(mPresets.begin(), mPresets.begin() + (keepsCurrent ? mCurrentPresetIdx : 0),
+                                  [](const std::unique_ptr<IPresetEntry>& p) { return p->mInitialised; });
   std::erase_if(mPresets, [](const std::unique_ptr<IPresetEntry>& p) { return !p->mInitialised; });
+  mCurrentPresetIdx = static_cast<int>(kept);
 }
 
 IPresetEntry* IPluginBase::FirstUnusedPreset()
@@ -355,6 +409,7 @@ IPresetEntry* IPluginBase::FirstUnusedPreset()
 void IPluginBase::ClaimPreset(IPresetEntry& preset, const char* name)
 {
   preset.mInitialised = true;
+  preset.mParamsOnly = false;
   CopyPresetName(preset.mName, name);
   // a slot marked unused by a loaded bank may still hold bytes of its earlier state
   preset.mChunk.Clear();

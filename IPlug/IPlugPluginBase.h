@@ -19,7 +19,8 @@ struct IPresetEntry
 
   bool mInitialised = false;
   char mName[kMaxPresetNameLen] = {};
-  IDataChunk mChunk; // SaveState layout, or a bare parameter block for MakePreset*
+  IDataChunk mChunk;        // SaveState layout, or a bare parameter block for MakePreset*
+  bool mParamsOnly = false; // mChunk is the bare parameter block, whatever the plug-in's own state holds
 };
 
 class IPluginBase : public igraphics::IGEditorDelegate
@@ -53,9 +54,12 @@ public:
   int UnserializeParams(const IDataChunk& chunk, int startPos);
 
   // --- preset-list block: per slot its name, the initialised byte and, if set, its state ---
+  // every slot in the SaveState layout, so a bank reads back through LoadState
   bool SerializePresets(IDataChunk& chunk) const;
   // each initialised slot is loaded and re-captured as the plug-in now reports it; then
-  // the current preset is recalled. Returns the position after the block, or -1.
+  // the current preset is recalled. A block that ends after a whole slot is a bank of
+  // fewer slots (the rest keep theirs); slots beyond ours are not read. Returns the
+  // position after what was read, or -1 when the data end inside a slot (that slot untouched).
   int UnserializePresets(const IDataChunk& chunk, int startPos);
 
   // --- preset slots; an index outside 0..NPresets()-1 is out of range ---
@@ -68,11 +72,15 @@ public:
   // loads an initialised slot, or names a never-filled one "user preset N" and captures
   // the current state into it; then makes it current. False when out of range or it failed.
   bool RecallPreset(int idx);
+  // whether RecallPreset(idx) can succeed, without changing anything
+  bool CanRecallPreset(int idx) const;
   // the first slot with exactly this name; false for null, "" or no such slot
   bool RecallPreset(const char* name);
   void ModifyCurrentPreset(const char* name = nullptr);
   // "" when out of range
   const char* GetPresetName(int idx) const;
+  // where the slot's chunk keeps its parameter values; -1 when it has none
+  int PresetParamBlockPosition(const IPresetEntry& preset) const;
   // count times: the current state into the first unused slot (null name: "Empty")
   void MakeDefaultPreset(const char* name, int count);
   // one argument per parameter in index order: int for bool/int/enum parameters, else double
@@ -82,6 +90,7 @@ public:
   void MakePresetFromChunk(const char* name, const IDataChunk& chunk);
   // standard base64 into sizeOfChunk bytes (zero-filled past the decoded data)
   void MakePresetFromBlob(const char* name, const char* base64, int sizeOfChunk);
+  // the current preset stays current; when it was unused, the first slot becomes current
   void RemoveUnusedPresets();
 
 protected:
@@ -92,6 +101,9 @@ protected:
   // takes the slot into use under this name
   static void ClaimPreset(IPresetEntry& preset, const char* name);
   int CountPresetsNamedLike(const char* text) const;
+  // the slot in the SaveState layout: a bare parameter block goes in place of the live state's values
+  void AppendPresetState(const IPresetEntry& preset, IDataChunk& chunk) const;
+  int UnserializePreset(const IDataChunk& chunk, int startPos, IPresetEntry& preset);
 
   std::vector<std::unique_ptr<IPresetEntry>> mPresets;
   int mCurrentPresetIdx = 0;

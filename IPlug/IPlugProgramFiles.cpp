@@ -200,7 +200,7 @@ std::vector<float> CurrentNormalizedValues(const IPlugAPIBase& plug)
 std::vector<float> PresetNormalizedValues(const IPlugAPIBase& plug, const IPresetEntry& preset)
 {
   std::vector<float> values;
-  int pos = 0;
+  int pos = plug.PresetParamBlockPosition(preset);
   for (int i = 0; i < plug.NParams(); ++i)
   {
     const IParam& param = *plug.GetParam(i);
@@ -388,10 +388,19 @@ bool LoadBankValues(IPlugAPIBase& plug, BigEndianReader& in, const BankHeader& h
     return false;
   // a bank from a build with more slots fills the slots there are
   const int count = std::min(static_cast<int>(programs.size()), plug.NPresets());
+  // a slot that cannot be recalled does not become current: its program would overwrite whichever slot is
+  for (int i = 0; i < count; ++i)
+    if (!plug.CanRecallPreset(i))
+      return false;
+  StateBackup backup(plug, true);
   for (int i = 0; i < count; ++i)
   {
     const ProgramValues& program = programs[static_cast<size_t>(i)];
-    plug.RecallPreset(i);
+    if (!plug.RecallPreset(i))
+    {
+      backup.Restore();
+      return false;
+    }
     ApplyNormalizedValues(plug, program.values);
     plug.ModifyCurrentPreset(program.name);
   }

@@ -398,6 +398,40 @@ TEST_F(FileTest, AStateThePlugInCannotReadIsUndone)
   }
 }
 
+// Its program used to be written into whichever slot was current when a slot could not be recalled.
+TEST_F(FileTest, AValueBankWhoseSlotCannotBeRecalledIsRefusedAndChangesNothing)
+{
+  MakeFile(kValueBank, Path("v.fxb"));
+  ApiPlug target(false);
+  SetValues(target, -1.0, 70.0, 0, false);
+  target.RecallPreset(0);
+  target.ModifyCurrentPreset("Mine");
+  target.MakePresetFromChunk("Unreadable", iplug::IDataChunk());
+  const Snapshot before(target);
+  EXPECT_FALSE(iplug::LoadBankFile(target, Path("v.fxb").c_str()));
+  EXPECT_TRUE(Snapshot(target) == before);
+}
+
+// A chunk bank from a build with fewer slots loads the slots it has; the others keep theirs.
+TEST_F(FileTest, AChunkBankOfFewerSlotsLoadsThem)
+{
+  iplug::IPluginConfig config = ApiPlug::Config();
+  config.nPresets = 1;
+  ApiPlug one(config);
+  SetValues(one, 6.0, 75.0, 2, true);
+  one.RecallPreset(0);
+  one.ModifyCurrentPreset("Only");
+  ASSERT_TRUE(iplug::SaveBankFile(one, Path("one.fxb").c_str()));
+
+  ApiPlug two;
+  FillPresets(two);
+  EXPECT_TRUE(iplug::LoadBankFile(two, Path("one.fxb").c_str()));
+  EXPECT_STREQ(two.GetPresetName(0), "Only");
+  EXPECT_STREQ(two.GetPresetName(1), "Hard");
+  EXPECT_EQ(two.GetCurrentPresetIdx(), 0);
+  EXPECT_EQ(two.GetParam(ApiPlug::kMix)->RealValue(), 75.0);
+}
+
 TEST_F(FileTest, ChunkFilesNeedAChunkPlugInWhileValueProgramsLoadIntoEither)
 {
   MakeFile(kChunkProgram, Path("c.fxp"));

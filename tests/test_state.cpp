@@ -381,22 +381,107 @@ TEST(PresetBank, RoundTripsIntoAFreshInstance)
   EXPECT_EQ(target.GetParam(1)->RealValue(), 1.0);
 }
 
-TEST(PresetBank, EveryTruncationFailsCleanly)
+// A cut between two slots is a bank of fewer slots, which loads; a cut inside a slot fails and leaves that
+// slot as it was (it used to take the previous slot's name).
+TEST(PresetBank, EveryTruncationLoadsWholeSlotsOnlyAndNoSlotTakesAnothersName)
 {
   PresetPlug source;
   source.RecallPreset(0);
   source.MakeDefaultPreset("Second", 1);
   IDataChunk bank;
   source.SerializePresets(bank);
+  int boundaries = 0;
   for (int cut = 0; cut < bank.Size(); ++cut)
   {
     IDataChunk truncated = bank;
     truncated.Resize(cut);
     PresetPlug target;
-    EXPECT_EQ(target.UnserializePresets(truncated, 0), -1) << cut;
+    const int end = target.UnserializePresets(truncated, 0);
+    EXPECT_TRUE(end == -1 || end == cut) << cut;
+    boundaries += end == cut;
+    for (int i = 0; i < target.NPresets(); ++i)
+    {
+      const std::string name = target.GetPresetName(i);
+      EXPECT_TRUE(name == source.GetPresetName(i) || name == "empty") << cut << ": slot " << i << " is " << name;
+    }
     for (int i = 0; i < target.NParams(); ++i)
       EXPECT_TRUE(std::isfinite(target.GetParam(i)->RealValue()));
   }
+  EXPECT_EQ(boundaries, 3); // before the first, second and third slot
+}
+
+TEST(PresetBank, ABankOfFewerSlotsLoadsThemAndOneOfMoreFillsOursAndIgnoresTheRest)
+{
+  PresetPlug two;
+  two.MakeDefaultPreset("First", 1);
+  two.GetParam(0)->SetRealValue(-3.0);
+  two.MakeDefaultPreset("Second", 1);
+  two.RemoveUnusedPresets();
+  ASSERT_EQ(two.NPresets(), 2);
+  IDataChunk fewer;
+  ASSERT_TRUE(two.SerializePresets(fewer));
+
+  PresetPlug three;
+  three.MakePresetFromNamedParams("Third", 1, 0, 7.0);
+  EXPECT_EQ(three.UnserializePresets(fewer, 0), fewer.Size());
+  EXPECT_STREQ(three.GetPresetName(0), "First");
+  EXPECT_STREQ(three.GetPresetName(1), "Second");
+  EXPECT_STREQ(three.GetPresetName(2), "empty"); // not in the bank: kept as it was (unused)
+
+  IDataChunk more;
+  ASSERT_TRUE(three.SerializePresets(more));
+  PresetPlug one;
+  one.MakeDefaultPreset("Only", 1);
+  one.RemoveUnusedPresets();
+  ASSERT_EQ(one.NPresets(), 1);
+  EXPECT_GT(one.UnserializePresets(more, 0), 0);
+  EXPECT_STREQ(one.GetPresetName(0), "First");
+}
+
+TEST(Presets, RemovingUnusedSlotsKeepsTheCurrentPresetCurrent)
+{
+  struct Case
+  {
+    int current;
+    int expected; // afterwards; -1: the current slot goes, the first one left becomes current
+  };
+  const Case cases[] = {{2, 1}, {1, 0}, {0, -1}}; // slot 0 unused, 1 and 2 in use
+  for (const Case& c : cases)
+  {
+    PresetPlug plug;
+    plug.MakeDefaultPreset("Kept", 3);
+    ASSERT_TRUE(plug.RecallPreset(c.current));
+    plug.GetPreset(0)->mInitialised = false;
+    const iplug::IPresetEntry* current = plug.GetPreset(c.current);
+    plug.RemoveUnusedPresets();
+    ASSERT_EQ(plug.NPresets(), 2) << c.current;
+    EXPECT_EQ(plug.GetCurrentPresetIdx(), std::max(c.expected, 0)) << c.current;
+    if (c.expected >= 0)
+    {
+      EXPECT_EQ(plug.GetPreset(c.expected), current) << c.current;
+    }
+  }
+}
+
+// A preset made from parameter values holds the bare parameter block; recalled as the plug-in's own state
+// on TALVEN (editor block first) it turned Trim into 5e-315.
+TEST(TalvenPresets, PresetsMadeFromValuesRecallAndTravelInBanksOnAPlugInWithItsOwnStateBlock)
+{
+  talven::TALVEN plug;
+  const std::vector<double> defaults = ParamValues(plug);
+  plug.MakePresetFromNamedParams("Warm", 1, talven::kParamLowGain, 6.0);
+  plug.GetParam(talven::kParamLowGain)->SetRealValue(-2.0);
+  ASSERT_TRUE(plug.RecallPreset(0));
+  std::vector<double> expected = defaults;
+  expected[talven::kParamLowGain] = 6.0;
+  EXPECT_EQ(ParamValues(plug), expected);
+
+  IDataChunk bank;
+  ASSERT_TRUE(plug.SerializePresets(bank));
+  talven::TALVEN fresh;
+  EXPECT_EQ(fresh.UnserializePresets(bank, 0), bank.Size());
+  EXPECT_STREQ(fresh.GetPresetName(0), "Warm");
+  EXPECT_EQ(ParamValues(fresh), expected);
 }
 
 TEST(TalvenState, RandomAndTruncatedBytesLeaveEveryParameterFiniteAndInRange)
