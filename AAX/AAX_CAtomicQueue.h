@@ -1,6 +1,7 @@
 #pragma once
-// A fixed ring of N element pointers (null marks a free slot). Writers are serialised by the queue's mutex;
-// the single reader pops and peeks without a lock, so it never waits on a writer.
+// Fixed rings of N element pointers (null marks a free slot) with a single reader that pops and peeks without a
+// lock. AAX_CAtomicQueue serialises any number of writers with its mutex; AAX_CSingleWriterQueue has one writer
+// and no lock at all, for a writer that must never wait (the render thread).
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -98,5 +99,61 @@ private:
   AAX_CMutex mMutex;
   std::atomic<uint32_t> mReadIndex{0};
   std::atomic<uint32_t> mWriteIndex{0};
+  std::array<std::atomic<T*>, N> mSlots{};
+};
+
+// One writer thread and one reader thread, neither of which ever waits on the other.
+template <typename T, uint32_t N>
+class AAX_CSingleWriterQueue : public AAX_IPointerQueue<T>
+{
+  static_assert(N > 0, "a queue holds at least one element");
+  static_assert(std::atomic<T*>::is_always_lock_free, "the writer must never wait on a hidden lock");
+
+public:
+  using EStatus = AAX_IContainer::EStatus;
+
+  void Clear() override
+  {
+    for (auto& slot : mSlots)
+      slot.store(nullptr, std::memory_order_release);
+  }
+
+  // [the writer thread, lock-free] eStatus_Full leaves the queue as it was
+  EStatus Push(T* element) override
+  {
+    if (!element)
+      return AAX_IContainer::eStatus_NullElement;
+    const uint32_t slot = (mWriteIndex + 1) % N;
+    if (mSlots[slot].load(std::memory_order_acquire))
+      return AAX_IContainer::eStatus_Full;
+    mSlots[slot].store(element, std::memory_order_release);
+    mWriteIndex = slot;
+    return AAX_IContainer::eStatus_Success;
+  }
+
+  // [the writer thread] whether n more pushes succeed; the reader only ever makes more room. The used slots
+  // follow the write position in a row, so the n-th slot ahead is free only when all before it are.
+  bool HasRoomFor(uint32_t n) const
+  {
+    return n == 0 || (n <= N && !mSlots[(mWriteIndex + n) % N].load(std::memory_order_acquire));
+  }
+
+  // [the reader thread, lock-free] the oldest element, or null when empty
+  T* Pop() override
+  {
+    const uint32_t read = (mReadIndex + 1) % N;
+    T* element = mSlots[read].exchange(nullptr, std::memory_order_acq_rel);
+    if (element)
+      mReadIndex = read;
+    return element;
+  }
+
+  T* Peek() const override { return mSlots[(mReadIndex + 1) % N].load(std::memory_order_acquire); }
+
+  static constexpr uint32_t Capacity() { return N; }
+
+private:
+  uint32_t mReadIndex = 0;  // the reader's own
+  uint32_t mWriteIndex = 0; // the writer's own
   std::array<std::atomic<T*>, N> mSlots{};
 };

@@ -30,12 +30,12 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 bash scripts/build.sh build-release -DCMAKE_BUILD_TYPE=Release
 bash scripts/check-install.sh build-release
 # Threaded pieces only, under ThreadSanitizer (it cannot share a tree with AddressSanitizer).
-tsan_targets=(test_timer test_transfer_queue test_api_base test_aax_host)
+tsan_targets=(test_timer test_transfer_queue test_api_base test_aax_host test_aax_layer test_aax_binding)
 cmake -S "$root" -B "$root/build-tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTALVEN_SANITIZE=thread -DTALVEN_BUILD_BENCH=OFF
 cmake --build "$root/build-tsan" --parallel "$(nproc)" --target "${tsan_targets[@]}"
 TSAN_OPTIONS=halt_on_error=1 \
-  ctest --test-dir build-tsan --output-on-failure --parallel "$(nproc)" --timeout 600 -R '^(Timer|TransferQueue|ApiQueues|AaxHostThreads)\.'
+  ctest --test-dir build-tsan --output-on-failure --parallel "$(nproc)" --timeout 600 -R '^(Timer|TransferQueue|ApiQueues|AaxHostThreads|SingleWriterQueue|SyncThreads)\.'
 # Everything that reads saved state, fed arbitrary bytes for a bounded time.
 bash scripts/fuzz.sh "${TALVEN_FUZZ_SECONDS:-60}"
 # The Windows x86-64 build, its tests under Wine, and its renders against this tree's.

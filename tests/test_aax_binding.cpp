@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AAXStandIns.h"
@@ -978,6 +980,127 @@ TEST_F(SyncTest, FullPendingQueueReportsAndDropsTheBatch)
   }
   EXPECT_EQ(services->Count("AAX_IContainer::eStatus_Success == pushResult"), 1);
   EXPECT_EQ(services->reports.back().path, "IPlug\\AAX\\IPlugAAX_Parameters");
+}
+
+// More pairs than the spent-pair queue holds pass through before the timer runs: the pushes that find it full
+// used to lose their pairs. (The leak check at exit sees every pair freed.)
+TEST_F(SyncTest, PairsBeyondTheSpentQueuesRoomWaitForTheTimerAndAreNotLost)
+{
+  RenderRig rig(sync.Params());
+  constexpr int kBatches = AAX_CIPlugParameters::kNumSpentPairs / 32 + 4;
+  for (int batch = 0; batch < kBatches; ++batch)
+  {
+    for (int i = 1; i <= 32; ++i)
+      Change(ParamID(i).c_str(), (batch % 2) ? 0.75 : 0.25);
+    Publish();
+    rig.stateNumber = batch;
+    rig.Render(8);
+  }
+  EXPECT_EQ(sync->counts, std::vector<int32_t>(kBatches, 32));
+  EXPECT_EQ(services->Count("AAX_IContainer::eStatus_Success == pushResult"), 0);
+  sync.Params().OnHostTimer();
+}
+
+// Batches wait in the pending queue while the spent lists are full, and are delivered once the timer has run.
+TEST_F(SyncTest, DueBatchesWaitWhileTheSpentListsAreFull)
+{
+  RenderRig rig(sync.Params());
+  constexpr int kBatches = AAX_CIPlugParameters::kNumPendingLists;
+  for (int batch = 0; batch < kBatches; ++batch)
+  {
+    Change("p1", (batch % 2) ? 1.0 : 0.0);
+    Publish();
+    rig.stateNumber = batch;
+    rig.Render(8);
+  }
+  Change("p1", 0.5);
+  Publish();
+  rig.stateNumber = kBatches;
+  rig.Render(8);
+  EXPECT_EQ(sync->counts.back(), 0) << "no room to hand the batch back yet";
+  sync.Params().OnHostTimer();
+  rig.Render(8);
+  EXPECT_EQ(sync->counts.back(), 1);
+  EXPECT_EQ(sync->delivered.back(), "p1=0.500000");
+  EXPECT_EQ(services->Count("AAX_IContainer::eStatus_Success == pushResult"), 0);
+  sync.Params().OnHostTimer();
+}
+
+// Publication, rendering and freeing each on a thread of its own, as a host runs them: every batch arrives
+// once and in order, and the render thread neither allocates nor takes a lock (its queue pushes have none).
+TEST(SyncThreads, PublishRenderAndTimerThreadsDeliverEveryBatchInOrder)
+{
+  class CountingSync : public SyncEffect
+  {
+  public:
+    CountingSync() : SyncEffect(1) {}
+    void RenderBlock(AAX_SIPlugRenderContext*, ParamValuePair* const* pairs, int32_t count) override
+    {
+      for (int32_t i = 0; i < count; ++i)
+      {
+        double value = -1.0;
+        pairs[i]->mValue->GetValueAsDouble(&value);
+        inOrder = inOrder && value > last;
+        last = value;
+        ++received;
+      }
+    }
+    double last = -1.0;
+    int received = 0;
+    bool inOrder = true;
+  };
+
+  ScopedServices services;
+  Hosted<CountingSync> sync;
+  constexpr int kBatches = 3000;
+  std::atomic<int64_t> published{-1};
+  std::atomic<int64_t> rendered{-1};
+  std::atomic<bool> done{false};
+
+  std::thread parameters([&] {
+    for (int batch = 0; batch < kBatches; ++batch)
+    {
+      // stay well inside the pending queue, as a host's render keeps pace
+      while (batch - rendered.load() > 64)
+        std::this_thread::yield();
+      sync.Params().OnHostParamUpdate("p1", static_cast<double>(batch + 1) / kBatches, AAX_eUpdateSource_Parameter);
+      sync.Params().PublishParamChanges();
+      published.store(batch);
+    }
+  });
+  std::thread timer([&] {
+    while (!done.load())
+    {
+      sync.Params().OnHostTimer();
+      std::this_thread::yield();
+    }
+  });
+  std::size_t allocations = 0;
+  std::thread render([&] {
+    RenderRig rig(sync.Params());
+    rig.Render(8); // sizes the rig's own buffers
+    while (sync->received < kBatches)
+    {
+      rig.stateNumber = published.load();
+      {
+        testsupport::AllocationScope scope;
+        void* list[] = {&rig.context};
+        AAX_CIPlugParameters::StaticRenderCallback(list, list + 1);
+        allocations += scope.Count();
+      }
+      rendered.store(rig.stateNumber);
+    }
+  });
+  parameters.join();
+  render.join();
+  done.store(true);
+  timer.join();
+  sync.Params().OnHostTimer();
+
+  EXPECT_EQ(sync->received, kBatches);
+  EXPECT_TRUE(sync->inOrder);
+  EXPECT_EQ(allocations, 0u);
+  EXPECT_EQ(services->Count("AAX_IContainer::eStatus_Success == pushResult"), 0);
 }
 
 TEST_F(SyncTest, RegistrationChecksAutomationAndTheQueueSize)

@@ -1204,6 +1204,65 @@ TEST(AtomicQueue, ConcurrentWritersAndOneReaderLoseNothing)
   EXPECT_EQ(queue->Pop(), nullptr);
 }
 
+TEST(SingleWriterQueue, FullRefusesAndRoomCountsTheFreeSlotsAcrossTheWrap)
+{
+  AAX_CSingleWriterQueue<int, 4> queue;
+  int values[8] = {};
+  EXPECT_EQ(queue.Push(nullptr), AAX_IContainer::eStatus_NullElement);
+  for (int round = 0; round < 3; ++round) // each round starts the ring at another slot
+  {
+    EXPECT_TRUE(queue.HasRoomFor(4));
+    EXPECT_FALSE(queue.HasRoomFor(5));
+    for (int i = 0; i < 4; ++i)
+    {
+      EXPECT_TRUE(queue.HasRoomFor(static_cast<uint32_t>(4 - i))) << round << " " << i;
+      EXPECT_FALSE(queue.HasRoomFor(static_cast<uint32_t>(5 - i))) << round << " " << i;
+      ASSERT_EQ(queue.Push(&values[i]), AAX_IContainer::eStatus_Success);
+    }
+    EXPECT_EQ(queue.Push(&values[4]), AAX_IContainer::eStatus_Full);
+    EXPECT_TRUE(queue.HasRoomFor(0));
+    EXPECT_FALSE(queue.HasRoomFor(1));
+    for (int i = 0; i < 4 - round; ++i)
+      EXPECT_EQ(queue.Pop(), &values[i]);
+    // what is left goes out before the next round's elements
+    for (int i = 4 - round; i < 4; ++i)
+      EXPECT_EQ(queue.Pop(), &values[i]);
+    EXPECT_EQ(queue.Pop(), nullptr);
+    ASSERT_EQ(queue.Push(&values[7]), AAX_IContainer::eStatus_Success);
+    EXPECT_EQ(queue.Peek(), &values[7]);
+    EXPECT_EQ(queue.Pop(), &values[7]);
+  }
+}
+
+// The render thread's hand-back path: one writer that never waits and one reader, in order, nothing lost.
+TEST(SingleWriterQueue, OneWriterAndOneReaderOnTheirOwnThreadsLoseNothing)
+{
+  constexpr int kCount = 20000;
+  auto queue = std::make_unique<AAX_CSingleWriterQueue<int, 16>>();
+  std::vector<int> values(kCount);
+  std::thread writer([&] {
+    for (int i = 0; i < kCount; ++i)
+      while (queue->Push(&values[static_cast<std::size_t>(i)]) == AAX_IContainer::eStatus_Full)
+        std::this_thread::yield();
+  });
+  int expected = 0;
+  bool inOrder = true;
+  while (expected < kCount)
+  {
+    int* element = queue->Pop();
+    if (!element)
+    {
+      std::this_thread::yield();
+      continue;
+    }
+    inOrder = inOrder && element == &values[static_cast<std::size_t>(expected)];
+    ++expected;
+  }
+  writer.join();
+  EXPECT_TRUE(inOrder);
+  EXPECT_EQ(queue->Pop(), nullptr);
+}
+
 // ================================================================ records and formats
 
 TEST(Records, RenderContextReadsTheHostsArrayOfFieldPointers)

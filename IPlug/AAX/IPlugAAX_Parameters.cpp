@@ -35,21 +35,6 @@ bool IsDue(int64_t batch, int64_t current)
 }
 
 // The changes of one render call, in a fixed array so the audio thread never allocates.
-struct DueChanges
-{
-  std::array<ParamValuePair*, AAX_CIPlugParameters::kMaxPairsPerRender> mPairs{};
-  int32_t mSize = 0;
-
-  // false when the pair did not fit
-  bool Add(ParamValuePair* pair)
-  {
-    if (!AAX_Check(mSize < static_cast<int32_t>(mPairs.size()), kSourcePath, "sCap > mSize"))
-      return false;
-    mPairs[static_cast<std::size_t>(mSize++)] = pair;
-    return true;
-  }
-};
-
 void FreeList(NumberedParamChanges* list)
 {
   for (ParamValuePair* pair : list->mPairs)
@@ -161,6 +146,22 @@ void AddProperties(AAX_VPropertyMap& properties, const AAX_SIPlugSetup& setup)
 
 } // namespace
 
+// The pairs delivered to one render call.
+struct AAX_CIPlugParameters::DueChanges
+{
+  std::array<ParamValuePair*, AAX_CIPlugParameters::kMaxPairsPerRender> mPairs{};
+  int32_t mSize = 0;
+
+  // false when the pair did not fit
+  bool Add(ParamValuePair* pair)
+  {
+    if (!AAX_Check(mSize < static_cast<int32_t>(mPairs.size()), kSourcePath, "sCap > mSize"))
+      return false;
+    mPairs[static_cast<std::size_t>(mSize++)] = pair;
+    return true;
+  }
+};
+
 AAX_CIPlugParameters::AAX_CIPlugParameters() = default;
 
 AAX_CIPlugParameters::~AAX_CIPlugParameters()
@@ -245,43 +246,52 @@ void AAX_CIPlugParameters::RenderBlock(AAX_SIPlugRenderContext* /*context*/, Par
 {
 }
 
-void AAX_CIPlugParameters::HandBackPair(ParamValuePair* pair)
+void AAX_CIPlugParameters::HandBackList(NumberedParamChanges* list)
 {
-  const auto pushResult = mSpentPairs.Push(pair);
+  // pairs the spent-pair queue has no room for stay in the list and are freed with it
+  std::size_t kept = 0;
+  for (ParamValuePair* pair : list->mPairs)
+    if (mSpentPairs.Push(pair) != AAX_IContainer::eStatus_Success)
+      list->mPairs[kept++] = pair;
+  list->mPairs.resize(kept);
+  const auto pushResult = mSpentLists.Push(list);
   AAX_Check(AAX_IContainer::eStatus_Success == pushResult, kSourcePath,
             "AAX_IContainer::eStatus_Success == pushResult");
+}
+
+uint32_t AAX_CIPlugParameters::TakeDueLists(int64_t current, TakenLists& taken, DueChanges& due)
+{
+  uint32_t count = 0;
+  // A list leaves the pending queue only when it can be handed back afterwards: with the spent lists full it
+  // waits for the timer thread to make room, rather than being lost with its pairs.
+  for (NumberedParamChanges* peeked = mPendingLists.Peek();
+       peeked && IsDue(peeked->mStateNumber, current) && count < taken.size() && mSpentLists.HasRoomFor(count + 1);
+       peeked = mPendingLists.Peek())
+  {
+    NumberedParamChanges* list = mPendingLists.Pop();
+    AAX_Check(list == peeked, kSourcePath, "poppedPair == numberedStateList");
+    if (!list)
+      break;
+    AAX_Check(kMaxPairsPerRender >= due.mSize + static_cast<int64_t>(list->mPairs.size()), kSourcePath,
+              "sCap >= mSize + (int64_t)inOther.size()");
+    // pairs beyond the cap are not delivered; they go back with their list
+    for (ParamValuePair* pair : list->mPairs)
+      due.Add(pair);
+    taken[count++] = list;
+  }
+  return count;
 }
 
 void AAX_CIPlugParameters::RenderWithDueChanges(AAX_SIPlugRenderContext* context)
 {
   DueChanges due;
+  TakenLists taken;
   // without a state number nothing can be due yet
-  if (const int64_t* stateNumber = context->mCurrentStateNumber)
-  {
-    const int64_t current = *stateNumber;
-    for (NumberedParamChanges* peeked = mPendingLists.Peek(); peeked && IsDue(peeked->mStateNumber, current);
-         peeked = mPendingLists.Peek())
-    {
-      NumberedParamChanges* list = mPendingLists.Pop();
-      AAX_Check(list == peeked, kSourcePath, "poppedPair == numberedStateList");
-      if (!list)
-        break;
-      AAX_Check(kMaxPairsPerRender >= due.mSize + static_cast<int64_t>(list->mPairs.size()), kSourcePath,
-                "sCap >= mSize + (int64_t)inOther.size()");
-      for (ParamValuePair* pair : list->mPairs)
-        if (!due.Add(pair))
-          HandBackPair(pair); // not delivered, but freed with the rest
-      list->mPairs.clear();
-      const auto pushResult = mSpentLists.Push(list);
-      AAX_Check(AAX_IContainer::eStatus_Success == pushResult, kSourcePath,
-                "AAX_IContainer::eStatus_Success == pushResult");
-    }
-  }
-
+  const uint32_t count = context->mCurrentStateNumber ? TakeDueLists(*context->mCurrentStateNumber, taken, due) : 0;
   RenderBlock(context, due.mPairs.data(), due.mSize);
-
-  for (int32_t i = 0; i < due.mSize; ++i)
-    HandBackPair(due.mPairs[static_cast<std::size_t>(i)]);
+  // handed back only now: the timer thread frees what it gets, and the block was still using the pairs
+  for (uint32_t i = 0; i < count; ++i)
+    HandBackList(taken[i]);
 }
 
 void AAX_CIPlugParameters::StaticRenderCallback(void* const* first, void* const* last)

@@ -155,16 +155,23 @@ public:
   static AAX_Result DescribeComponent(AAX_VEffectDescriptor& effect, const AAX_SIPlugSetup& setup);
 
 private:
+  struct DueChanges;
+  using TakenLists = std::array<NumberedParamChanges*, kNumPendingLists>;
+
   // [audio thread] applies the batches due at the context's state number, then the block
   void RenderWithDueChanges(AAX_SIPlugRenderContext* context);
-  void HandBackPair(ParamValuePair* pair);
+  // [audio thread] the due lists, as many as can be handed back afterwards; returns their count
+  uint32_t TakeDueLists(int64_t current, TakenLists& taken, DueChanges& due);
+  // [audio thread] the list and its pairs go back to the timer thread, which frees them
+  void HandBackList(NumberedParamChanges* list);
 
   std::set<std::string, std::less<>> mSynchronizedParameters;
   int64_t mStateCounter = 0;
   std::set<AAX_IParameter*> mDirtyParameters;
   AAX_CAtomicQueue<NumberedParamChanges, kNumPendingLists> mPendingLists;
-  AAX_CAtomicQueue<NumberedParamChanges, kNumPendingLists> mSpentLists;
-  AAX_CAtomicQueue<ParamValuePair, kNumSpentPairs> mSpentPairs;
+  // written by the render thread alone: its pushes take no lock
+  AAX_CSingleWriterQueue<NumberedParamChanges, kNumPendingLists> mSpentLists;
+  AAX_CSingleWriterQueue<ParamValuePair, kNumSpentPairs> mSpentPairs;
 };
 
 } // namespace iplug
