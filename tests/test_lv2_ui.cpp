@@ -67,9 +67,9 @@ private:
 };
 
 template <typename F>
-bool WaitFor(F condition)
+bool WaitFor(F condition, int patienceMs = kPatienceMs)
 {
-  for (int waited = 0; waited < kPatienceMs; waited += 50)
+  for (int waited = 0; waited < patienceMs; waited += 50)
   {
     if (condition())
       return true;
@@ -106,14 +106,23 @@ TEST(LV2UI, EmbedsInJalvAndTheMouseReachesThePlugin)
 
   ASSERT_TRUE(RunX("xdotool mousemove --window " + editor + " " + std::to_string(kLowGainX) + " " +
                    std::to_string(kLowGainY) + " mousedown 1 mousemove_relative -- 0 -20 mouseup 1"));
-  ASSERT_TRUE(RunX("xdotool mousemove --window " + editor + " " + std::to_string(kOversamplingX) + " " +
-                   std::to_string(kOversamplingY) + " click 1"));
   // the plug-in reports 80 samples with oversampling on, which jalv passes on to JACK's ports
   const std::string ports = Scratch("ports.txt");
-  EXPECT_TRUE(WaitFor([&] {
+  const auto latency80 = [&] {
     RunX("jack_lsp -l 'TALVEN Stereo:out_l' > " + ports + " 2>/dev/null");
     return ReadAll(ports).find("playback latency = [ 80 80 ]") != std::string::npos;
-  })) << ReadAll(ports) << ReadAll(out);
+  };
+  // jalv may still be embedding the editor's window (unmapping and mapping it again), which loses a
+  // click: one that arrives toggles the switch within moments, so another click is only sent after a wait
+  constexpr int kClickPatienceMs = 5000;
+  bool switched = false;
+  for (int attempt = 0; attempt < kPatienceMs / kClickPatienceMs && !switched; ++attempt)
+  {
+    ASSERT_TRUE(RunX("xdotool mousemove --window " + editor + " " + std::to_string(kOversamplingX) + " " +
+                     std::to_string(kOversamplingY) + " click 1"));
+    switched = WaitFor(latency80, kClickPatienceMs);
+  }
+  EXPECT_TRUE(switched) << ReadAll(ports) << ReadAll(out);
   std::remove(ports.c_str());
   std::remove(out.c_str());
 }
