@@ -247,6 +247,19 @@ TEST_F(PlughostEditorTest, ScreenshotIsTheEditorsSize)
   EXPECT_EQ(at(20), kEditorH);
 }
 
+TEST_F(PlughostEditorTest, WindowPixelsEqualTheHeadlessSnapshot)
+{
+  const std::string window = Scratch("window.png"), headless = Scratch("headless.png"), diff = Scratch("diff.txt");
+  EditorHost host("--seconds 0.2 --screenshot " + window);
+  ASSERT_EQ(host.Wait(), 0) << ReadAll(Scratch("err.txt"));
+  ASSERT_TRUE(RunX(std::string(TALVEN_SNAPSHOT_EXE) + " -o " + headless + " > /dev/null"));
+  // ImageMagick's count of differing pixels (it exits 1 when there are any)
+  RunX("/usr/bin/compare -metric AE " + window + " " + headless + " null: 2> " + diff);
+  EXPECT_EQ(ReadAll(diff), "0");
+  for (const std::string& f : {window, headless, diff})
+    std::remove(f.c_str());
+}
+
 TEST_F(PlughostEditorTest, BadOptionsAreRefused)
 {
   for (const char* options : {"--instances 0", "--seconds -1", "--cycles x", "--bogus"})
