@@ -400,7 +400,8 @@ void IPlugProcessor::RunLatencyDelay(int nFrames)
       outputs[ch][s] = frame[ch];
       frame[ch] = in;
     }
-    delay.mWritePos = (delay.mWritePos + 1) % delay.mLength;
+    if (++delay.mWritePos == delay.mLength)
+      delay.mWritePos = 0;
   }
   // outputs the delay line does not cover would otherwise repeat a stale block
   for (int ch = nChans; ch < NChannels(eRouteOutput); ++ch)
@@ -418,13 +419,20 @@ void IPlugProcessor::FeedLatencyDelay(int nFrames)
   const int stride = delay.mNInputs;
   const int nChans = std::min(delay.mNInputs, NChannels(eRouteInput));
   double** inputs = mChannelPointers[eRouteInput].data();
-  for (int s = 0; s < nFrames; ++s)
+  double* buffer = delay.mBuffer.data();
+  // Runs on every processed block: frames the block itself would overwrite are skipped, and the
+  // position wraps by comparison, not by a division per frame.
+  const int first = std::max(0, nFrames - delay.mLength);
+  int pos = (delay.mWritePos + first % delay.mLength) % delay.mLength;
+  for (int s = first; s < nFrames; ++s)
   {
-    double* frame = delay.mBuffer.data() + static_cast<size_t>(delay.mWritePos) * stride;
+    double* frame = buffer + static_cast<size_t>(pos) * stride;
     for (int ch = 0; ch < nChans; ++ch)
       frame[ch] = inputs[ch][s];
-    delay.mWritePos = (delay.mWritePos + 1) % delay.mLength;
+    if (++pos == delay.mLength)
+      pos = 0;
   }
+  delay.mWritePos = pos;
 }
 
 void IPlugProcessor::WriteHostOutputs(int nProcessed, int nRequested)
