@@ -165,7 +165,7 @@ TEST_F(PlughostEditorTest, KnobDragOfOneHeightRaisesItAQuarterInOneGestureAndThe
   }
   ASSERT_TRUE(RunX("xdotool mouseup 1"));
   ASSERT_TRUE(host.WaitForLine("end 2"));
-  ASSERT_TRUE(RunX("xdotool search --name '^TALVEN$' windowclose"));
+  ASSERT_GT(testsupport::CloseWindowsTitled("TALVEN"), 0);
   EXPECT_EQ(host.Wait(), 0) << ReadAll(Scratch("err.txt"));
 
   const std::vector<std::string> lines = host.Output();
@@ -201,7 +201,7 @@ TEST_F(PlughostEditorTest, WheelAndSwitchClickReachTheHost)
                    std::to_string(kOversamplingY) + " click 1"));
   ASSERT_TRUE(host.WaitForLine("set 22 1.000000"));
   ASSERT_TRUE(host.WaitForLine("end 22"));
-  ASSERT_TRUE(RunX("xdotool search --name '^TALVEN$' windowclose"));
+  ASSERT_GT(testsupport::CloseWindowsTitled("TALVEN"), 0);
   EXPECT_EQ(host.Wait(), 0);
 }
 
@@ -223,7 +223,7 @@ TEST_F(PlughostEditorTest, CornerResizerResizesTheHostsWindow)
   }
   std::remove(size.c_str());
   EXPECT_TRUE(grown);
-  ASSERT_TRUE(RunX("xdotool search --name '^TALVEN$' windowclose"));
+  ASSERT_GT(testsupport::CloseWindowsTitled("TALVEN"), 0);
   EXPECT_EQ(host.Wait(), 0);
 }
 

@@ -7,6 +7,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <X11/Xlib.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -102,6 +104,45 @@ bool RunX(const std::string& command)
 {
   const int result = std::system(command.c_str());
   return result != -1 && WIFEXITED(result) && WEXITSTATUS(result) == 0;
+}
+
+int CloseWindowsTitled(const std::string& title)
+{
+  Display* display = XOpenDisplay(nullptr);
+  if (!display)
+    return 0;
+  const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+  const Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  int asked = 0;
+  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) && children)
+  {
+    for (unsigned i = 0; i < count; ++i)
+    {
+      char* name = nullptr;
+      if (!XFetchName(display, children[i], &name) || !name)
+        continue;
+      const bool match = title == name;
+      XFree(name);
+      if (!match)
+        continue;
+      XEvent event{};
+      event.xclient.type = ClientMessage;
+      event.xclient.window = children[i];
+      event.xclient.message_type = protocols;
+      event.xclient.format = 32;
+      event.xclient.data.l[0] = static_cast<long>(deleteWindow);
+      event.xclient.data.l[1] = CurrentTime;
+      XSendEvent(display, children[i], False, NoEventMask, &event);
+      ++asked;
+    }
+    XFree(children);
+  }
+  XSync(display, False);
+  XCloseDisplay(display);
+  return asked;
 }
 
 } // namespace testsupport

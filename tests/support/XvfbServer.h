@@ -30,4 +30,9 @@ private:
 // runs a shell command with DISPLAY set to the server's; true when it exited with 0
 bool RunX(const std::string& command);
 
+// asks every top-level window of that title to close, as a window manager's close button does
+// (WM_DELETE_WINDOW); returns how many were asked. Destroying the window from outside instead would
+// pull the drawable from under a GL context that may be drawing into it.
+int CloseWindowsTitled(const std::string& title);
+
 } // namespace testsupport
