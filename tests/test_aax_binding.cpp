@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -1042,11 +1043,11 @@ TEST(SyncThreads, PublishRenderAndTimerThreadsDeliverEveryBatchInOrder)
         pairs[i]->mValue->GetValueAsDouble(&value);
         inOrder = inOrder && value > last;
         last = value;
-        ++received;
+        received.store(received.load() + 1);
       }
     }
     double last = -1.0;
-    int received = 0;
+    std::atomic<int> received{0};
     bool inOrder = true;
   };
 
@@ -1054,14 +1055,17 @@ TEST(SyncThreads, PublishRenderAndTimerThreadsDeliverEveryBatchInOrder)
   Hosted<CountingSync> sync;
   constexpr int kBatches = 3000;
   std::atomic<int64_t> published{-1};
-  std::atomic<int64_t> rendered{-1};
   std::atomic<bool> done{false};
+  // a lost batch fails the test instead of leaving its threads waiting for ever
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  const auto patient = [&] { return std::chrono::steady_clock::now() < giveUp; };
 
   std::thread parameters([&] {
-    for (int batch = 0; batch < kBatches; ++batch)
+    for (int batch = 0; batch < kBatches && patient(); ++batch)
     {
-      // stay well inside the pending queue, as a host's render keeps pace
-      while (batch - rendered.load() > 64)
+      // stay well inside the pending queue, as a host's render keeps pace: paced by what was delivered,
+      // since a render call can leave due batches waiting while the timer thread frees spent ones
+      while (batch - sync->received.load() > 64 && patient())
         std::this_thread::yield();
       sync.Params().OnHostParamUpdate("p1", static_cast<double>(batch + 1) / kBatches, AAX_eUpdateSource_Parameter);
       sync.Params().PublishParamChanges();
@@ -1079,7 +1083,7 @@ TEST(SyncThreads, PublishRenderAndTimerThreadsDeliverEveryBatchInOrder)
   std::thread render([&] {
     RenderRig rig(sync.Params());
     rig.Render(8); // sizes the rig's own buffers
-    while (sync->received < kBatches)
+    while (sync->received.load() < kBatches && patient())
     {
       rig.stateNumber = published.load();
       {
@@ -1088,7 +1092,6 @@ TEST(SyncThreads, PublishRenderAndTimerThreadsDeliverEveryBatchInOrder)
         AAX_CIPlugParameters::StaticRenderCallback(list, list + 1);
         allocations += scope.Count();
       }
-      rendered.store(rig.stateNumber);
     }
   });
   parameters.join();
@@ -1097,7 +1100,7 @@ TEST(SyncThreads, PublishRenderAndTimerThreadsDeliverEveryBatchInOrder)
   timer.join();
   sync.Params().OnHostTimer();
 
-  EXPECT_EQ(sync->received, kBatches);
+  EXPECT_EQ(sync->received.load(), kBatches);
   EXPECT_TRUE(sync->inOrder);
   EXPECT_EQ(allocations, 0u);
   EXPECT_EQ(services->Count("AAX_IContainer::eStatus_Success == pushResult"), 0);
