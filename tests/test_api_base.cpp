@@ -391,7 +391,9 @@ TEST(ApiQueues, DestroyingThePlugInStopsItsIdleTimer)
 {
   auto plug = std::make_unique<ApiPlug>();
   plug->CreateTimer();
-  iplug::RunLoopRunFor(3 * iplug::kIdleTimerMs);
+  // a busy machine may deliver the first tick late: wait for it rather than for a fixed time
+  for (int i = 0; i < 250 && plug->mIdleCount == 0; ++i)
+    iplug::RunLoopRunFor(iplug::kIdleTimerMs);
   EXPECT_GT(plug->mIdleCount, 0);
   plug.reset();
   // a tick into the destroyed object would be a use after free
