@@ -1,8 +1,8 @@
 #include "AAX_Mutex.h"
 
 #include <pthread.h>
-#include <sys/syscall.h>
-#include <unistd.h>
+
+#include <cstdint>
 
 namespace {
 pthread_mutex_t* Native(void* handle)
@@ -24,9 +24,9 @@ AAX_CMutex::~AAX_CMutex()
 
 uint64_t AAX_CMutex::CurrentThreadID()
 {
-  // one system call per thread, not per lock
-  static thread_local const uint64_t sID = static_cast<uint64_t>(syscall(SYS_gettid));
-  return sID;
+  // no system call and no thread_local: the module's dynamic TLS would outlive its unloading in the host's
+  // threads. The handle of a live thread is never 0 and never another live thread's.
+  return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(pthread_self()));
 }
 
 bool AAX_CMutex::IsOwnedByCurrentThread() const

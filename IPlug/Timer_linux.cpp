@@ -1,6 +1,7 @@
 // Timer service on a per-thread schedule: each thread's ticks are handed out only by that thread's run loop,
 // which sleeps in poll() until the next one is due.
 #include <poll.h>
+#include <pthread.h>
 
 #include <algorithm>
 #include <atomic>
@@ -34,12 +35,46 @@ constinit std::recursive_mutex gRegistryMutex;
 std::vector<ScheduledTick>* gTicks = nullptr; // guarded by gScheduleLock
 uintptr_t gLastTimerId = 0;                   // guarded by gScheduleLock
 
-// std::thread::id values are reused once a thread ends; a dead thread's timers must not pass to its successor
+// Numbers the threads that use timers. std::thread::id values are reused once a thread ends, and a dead
+// thread's timers must not pass to its successor. The number is kept under a pthread key, not in thread_local
+// storage: the module's dynamic TLS blocks outlive its unloading in every live thread of the host, where leak
+// checkers walking them at exit misread them.
+class ThreadNumbers
+{
+public:
+  ThreadNumbers() : mHasKey(pthread_key_create(&mKey, nullptr) == 0) {}
+  ~ThreadNumbers()
+  {
+    if (mHasKey)
+      pthread_key_delete(mKey);
+  }
+  ThreadNumbers(const ThreadNumbers&) = delete;
+  ThreadNumbers& operator=(const ThreadNumbers&) = delete;
+
+  uint64_t ThisThread()
+  {
+    // without a key (the process ran out of them) a thread is told apart by its handle, which may be reused
+    if (!mHasKey)
+      return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(pthread_self())) | kHandleBit;
+    if (const void* stored = pthread_getspecific(mKey))
+      return static_cast<uint64_t>(reinterpret_cast<uintptr_t>(stored));
+    const uint64_t number = mLast.fetch_add(1, std::memory_order_relaxed) + 1;
+    pthread_setspecific(mKey, reinterpret_cast<void*>(static_cast<uintptr_t>(number)));
+    return number;
+  }
+
+private:
+  static constexpr uint64_t kHandleBit = uint64_t{1} << 63;
+
+  pthread_key_t mKey{};
+  const bool mHasKey;
+  std::atomic<uint64_t> mLast{0};
+};
+
 uint64_t ThisThread()
 {
-  static std::atomic<uint64_t> lastThread{0};
-  thread_local const uint64_t thisThread = ++lastThread;
-  return thisThread;
+  static ThreadNumbers numbers;
+  return numbers.ThisThread();
 }
 
 // on time: keep the phase; late by a whole period or more: drop the missed ticks and restart the period

@@ -4,6 +4,9 @@
 #define STBI_ONLY_PNG
 #define STBI_ONLY_JPEG
 #define STBI_NO_STDIO
+// Decoding happens on the UI thread only. Per-thread state would be dynamic TLS in the plug-in module, which
+// outlives a dlclose in every live thread of the host.
+#define STBI_NO_THREAD_LOCALS
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wunused-function"
