@@ -30,14 +30,29 @@ std::vector<Elf64_Phdr> ProgramHeaders(const std::string& path)
   return headers;
 }
 
+std::vector<std::string> ModuleBinaries()
+{
+  std::vector<std::string> paths;
+  std::string all = TALVEN_MODULE_BINARIES;
+  for (std::size_t start = 0, end; start <= all.size(); start = end + 1)
+  {
+    end = std::min(all.find('|', start), all.size());
+    paths.push_back(all.substr(start, end - start));
+  }
+  return paths;
+}
+
 } // namespace
 
 // Per-thread storage of a dlopen'ed module stays behind in every live thread of the host after dlclose, and the
 // leak checker walking it at exit reads garbage as an address range and crashes.
-TEST(ModuleBinaryLinux, TalvenModuleHasNoThreadLocalStorage)
+TEST(ModuleBinaryLinux, PlugInBinariesHaveNoThreadLocalStorage)
 {
-  const std::vector<Elf64_Phdr> headers = ProgramHeaders(TALVEN_MODULE_BINARY);
-  ASSERT_FALSE(headers.empty()) << TALVEN_MODULE_BINARY << " is not a 64-bit ELF file";
-  for (const Elf64_Phdr& header : headers)
-    EXPECT_NE(header.p_type, static_cast<Elf64_Word>(PT_TLS)) << "a thread_local in the module's code";
+  for (const std::string& path : ModuleBinaries())
+  {
+    const std::vector<Elf64_Phdr> headers = ProgramHeaders(path);
+    ASSERT_FALSE(headers.empty()) << path << " is not a 64-bit ELF file";
+    for (const Elf64_Phdr& header : headers)
+      EXPECT_NE(header.p_type, static_cast<Elf64_Word>(PT_TLS)) << "a thread_local in the code of " << path;
+  }
 }
