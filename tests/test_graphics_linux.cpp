@@ -2,6 +2,8 @@
 // input through xdotool, cursor lock, resizing, the clipboard, and the key table and helper programs.
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -127,7 +129,20 @@ Window WindowOf(ig::IGraphics* g) { return static_cast<Window>(reinterpret_cast<
 class LinuxWindowTest : public ::testing::Test
 {
 protected:
-  static void SetUpTestSuite() { sServer = new testsupport::XvfbServer; }
+  static void SetUpTestSuite()
+  {
+    HoldGLDriver();
+    sServer = new testsupport::XvfbServer;
+  }
+  // Mesa's software driver is loaded with an editor's display and unloaded when the last one closes; its
+  // per-thread storage then stays behind for LeakSanitizer to report as ours. Held for the whole run, it
+  // leaves the leak check to the editor's own allocations.
+  static void HoldGLDriver()
+  {
+    const char* dir = std::getenv("LIBGL_DRIVERS_PATH");
+    const std::string path = std::string(dir ? dir : "/usr/lib/x86_64-linux-gnu/dri") + "/swrast_dri.so";
+    dlopen(path.c_str(), RTLD_NOW | RTLD_NODELETE);
+  }
   static void TearDownTestSuite()
   {
     delete sServer;
