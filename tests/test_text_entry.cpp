@@ -74,7 +74,8 @@ TEST_F(TextEntryFixture, CopyCutAndPasteGoThroughTheClipboard)
   Key('V', true);
   EXPECT_STREQ(entry->GetText(), "23451001");
   // a malformed clipboard is read as replacement characters, never past its end
-  g.mClipboard = "\xC3";
+  // made, not assigned from a literal: GCC 12 at -O3 reads that assignment as an overlapping copy (-Wrestrict)
+  g.mClipboard = std::string(1, '\xC3');
   Key('A', true);
   Key('V', true);
   EXPECT_STREQ(entry->GetText(), "\xEF\xBF\xBD");
