@@ -58,15 +58,16 @@ wine_session_start() {
   rm -f "$ready"
 }
 
+# The helpers end by our own signal: their exit status is not the run's (the caller may run under set -e).
 wine_session_stop() {
   if [ -n "$wine_session_keeper_pid" ]; then
-    kill "$wine_session_keeper_pid" 2>/dev/null
-    wait "$wine_session_keeper_pid" 2>/dev/null
+    kill "$wine_session_keeper_pid" 2>/dev/null || true
+    wait "$wine_session_keeper_pid" 2>/dev/null || true
   fi
   wineserver -k >/dev/null 2>&1 || true
   if [ -n "$wine_session_xvfb_pid" ]; then
-    kill "$wine_session_xvfb_pid" 2>/dev/null
-    wait "$wine_session_xvfb_pid" 2>/dev/null
+    kill "$wine_session_xvfb_pid" 2>/dev/null || true
+    wait "$wine_session_xvfb_pid" 2>/dev/null || true
   fi
   wine_session_keeper_pid= wine_session_xvfb_pid=
   return 0
