@@ -47,8 +47,8 @@ fi
 # the unpacked bundle beside the LV2 vocabularies hosts read classes from, and no other plug-ins
 mkdir "$work/lv2"
 ln -s "$work/deb/usr/lib/lv2/TALVEN.lv2" "$work/lv2/"
-for spec in core port-groups port-props units; do
-  ln -s "/usr/lib/lv2/$spec.lv2" "$work/lv2/"
+for bundle in core port-groups port-props units; do
+  ln -s "/usr/lib/lv2/$bundle.lv2" "$work/lv2/"
 done
 export LV2_PATH=$work/lv2
 grep -qx "$uri" <<<"$(lv2ls)" || fail "lv2ls does not list $uri: $(lv2ls)"
