@@ -366,4 +366,30 @@ TEST(EngineTanh, SaturationCurveMatchesLibm)
   }
 }
 
+// Small arguments (every lane within 0.25) take a series: it must hold the
+// curve relatively, up to its limit, down to subnormals, and hand over cleanly.
+TEST(EngineTanh, SaturationCurveSeriesHoldsRelatively)
+{
+  std::vector<double> in;
+  for (double x = 0.25; x > 1e-300; x *= 0.93)
+  {
+    in.push_back(x);
+    in.push_back(-x);
+  }
+  const double specials[] = {0.0, std::numeric_limits<double>::denorm_min(), 0.25, -0.25, std::nextafter(0.25, 1.0),
+                             0.2499999, -0.2499999, 1e-8};
+  in.insert(in.end(), std::begin(specials), std::end(specials));
+  for (EIsa isa : SupportedIsas())
+  {
+    std::vector<double> out(in.size());
+    KernelFor(isa)->shape(in.data(), out.data(), static_cast<int>(in.size()));
+    for (size_t i = 0; i < in.size(); ++i)
+    {
+      const double want = ReferenceShape(in[i]);
+      const double err = want == 0.0 ? std::fabs(out[i]) : std::fabs(out[i] - want) / std::fabs(want);
+      ASSERT_LE(err, 1e-14) << IsaName(isa) << " x " << in[i];
+    }
+  }
+}
+
 } // namespace

@@ -103,12 +103,45 @@ TALVEN_KERNEL_INLINE typename T::V Tanh(typename T::V u)
   return T::CopySign(T::Div(em, T::Add(em, T::Set1(2.0))), u);
 }
 
+// Below this every lane of a vector takes the series: at the default drive the
+// saturator's argument never leaves it.
+inline constexpr double kSeriesLimit = 0.25;
+// tanh(u) + 1e-3 tanh(u^3) = u P(u^2): tanh's series to u^19 with the cubic
+// term's u^3, u^9 and u^15 folded in; within 6e-16 of the curve up to the limit.
+inline constexpr double kOddSeries[] = {1.0,
+                                        -1.0 / 3 + 1e-3,
+                                        2.0 / 15,
+                                        -17.0 / 315,
+                                        62.0 / 2835 - 1e-3 / 3,
+                                        -1382.0 / 155925,
+                                        21844.0 / 6081075,
+                                        -929569.0 / 638512875 + 2e-3 / 15,
+                                        6404582.0 / 10854718875,
+                                        -443861162.0 / 1856156927625};
+// 1e-6 tanh(w) = 1e-6 w (1 - w^2 / 3 + 2 w^4 / 15), w = u^2
+inline constexpr double kEvenSeries[] = {1e-6, -1e-6 / 3, 2e-6 / 15};
+
+template <class T>
+TALVEN_KERNEL_INLINE typename T::V ShapeSeries(typename T::V u)
+{
+  using V = typename T::V;
+  const V w = T::Mul(u, u);
+  constexpr int kOdd = static_cast<int>(sizeof(kOddSeries) / sizeof(double));
+  V p = T::Set1(kOddSeries[kOdd - 1]);
+#pragma GCC unroll 16
+  for (int i = kOdd - 2; i >= 0; --i)
+    p = T::Fma(p, w, T::Set1(kOddSeries[i]));
+  const V w2 = T::Mul(w, w);
+  const V r = T::Fma(T::Fma(T::Set1(kEvenSeries[2]), w2, T::Set1(kEvenSeries[1])), w2, T::Set1(kEvenSeries[0]));
+  return T::Fma(w, r, T::Mul(u, p));
+}
+
 // tanh(u) + 1e-6 tanh(u^2) + 1e-3 tanh(u^3), the three quotients over one
 // reciprocal. The small terms need less of the series: to r^7 the cubic term
 // is within 2e-8 of itself, to r^5 the square term within 1e-5, far below what
 // reaches the output.
 template <class T>
-TALVEN_KERNEL_INLINE typename T::V Shape(typename T::V u)
+TALVEN_KERNEL_INLINE typename T::V ShapeExp(typename T::V u)
 {
   using V = typename T::V;
   const V a = T::Abs(u);
@@ -127,6 +160,15 @@ TALVEN_KERNEL_INLINE typename T::V Shape(typename T::V u)
   const V inv12 = T::Mul(inv, d3);
   const V odd = T::Fma(T::Set1(0.001), T::Mul(e3, T::Mul(inv, d12)), T::Mul(T::Mul(e1, d2), inv12));
   return T::Fma(T::Set1(0.000001), T::Mul(T::Mul(e2, d1), inv12), T::CopySign(odd, u));
+}
+
+// NaN fails the comparison and takes the exponential path.
+template <class T>
+TALVEN_KERNEL_INLINE typename T::V Shape(typename T::V u)
+{
+  if (T::AllLe(T::Abs(u), T::Set1(kSeriesLimit)))
+    return ShapeSeries<T>(u);
+  return ShapeExp<T>(u);
 }
 
 // n values through a vector function, the tail through a padded vector.
@@ -164,6 +206,45 @@ TALVEN_KERNEL_INLINE typename T::V FoldedFir(const TapArray<N>& taps, const doub
     s3 = T::Fma(T::Set1(taps.v[k + 3]), T::Add(T::Load(p - k - 3), T::Load(q + k + 3)), s3);
   }
   return T::Add(T::Add(s0, s1), T::Add(s2, s3));
+}
+
+// The same filter for kFirBlocks consecutive vectors of outputs at once, its
+// taps unfolded: the vectors' windows overlap, so each input vector is loaded
+// once for all of them (unaligned loads, not arithmetic, bound the folded form).
+// q is p + 1: the 2N inputs of one output are contiguous.
+inline constexpr int kFirBlocks = 4;
+
+template <std::size_t N>
+constexpr double UnfoldedTap(const TapArray<N>& taps, int i)
+{
+  return i < static_cast<int>(N) ? taps.v[N - 1 - static_cast<std::size_t>(i)] : taps.v[static_cast<std::size_t>(i) - N];
+}
+
+template <class T, std::size_t N>
+TALVEN_KERNEL_INLINE void SymmetricFirBlocks(const TapArray<N>& taps, const double* p, typename T::V (&out)[kFirBlocks])
+{
+  using V = typename T::V;
+  constexpr int W = T::kWidth;
+  constexpr int kSpan = 2 * static_cast<int>(N);
+  const double* window = p - (static_cast<std::ptrdiff_t>(N) - 1);
+  V acc[kFirBlocks][2];
+  for (auto& a : acc)
+    a[0] = a[1] = T::Zero();
+#pragma GCC unroll 256
+  for (int u = 0; u < kSpan + W * (kFirBlocks - 1); ++u)
+  {
+    V x = T::Load(window + u);
+    asm("" : "+v"(x)); // one load in a register for all blocks; left alone, GCC folds it into every FMA
+#pragma GCC unroll 8
+    for (int b = 0; b < kFirBlocks; ++b)
+    {
+      const int i = u - W * b;
+      if (i >= 0 && i < kSpan)
+        acc[b][u & 1] = T::Fma(T::Set1(UnfoldedTap(taps, i)), x, acc[b][u & 1]);
+    }
+  }
+  for (int b = 0; b < kFirBlocks; ++b)
+    out[b] = T::Add(acc[b][0], acc[b][1]);
 }
 
 // The frame's alternating offset, for a vector starting at an even frame.
@@ -255,6 +336,16 @@ bool FillBandInput(KernelState& s, int frames)
   return finite;
 }
 
+// x rounded to single precision by Veltkamp's split: three plain operations
+// where the conversion there and back costs four. Differs from the conversion
+// only outside single precision's normal range, which the band stage never reaches.
+template <class T>
+TALVEN_KERNEL_INLINE typename T::V RoundToSingle(typename T::V x)
+{
+  const typename T::V c = T::Mul(x, T::Set1(536870913.0)); // 2^29 + 1
+  return T::Sub(c, T::Sub(c, x));
+}
+
 template <class T, int C>
 struct BandLanes
 {
@@ -265,21 +356,28 @@ struct BandLanes
   static constexpr int kLastBandColumn = (kNumBands - 1) * C; // in a row
   static_assert(kVectors * T::kWidth <= kMaxBandLanes);
 
+  // a0, b1, b2 as designed; in the places of a1 and a2 the folded k1 and k2
+  static constexpr int kK1 = kA1;
+  static constexpr int kK2 = kA2;
   V coef[kNumCoefficients][kVectors];
   V z1[kVectors], z2[kVectors];
   V start[kVectors], end[kVectors]; // the steps each lane is active in
 
   static int Band(int lane) { return lane / C; }
 
-  void Load(const KernelState& s, int steps)
+  TALVEN_KERNEL_INLINE void Load(const KernelState& s, int steps)
   {
     alignas(64) double lanes[kNumCoefficients + 4][kVectors * T::kWidth];
     for (int l = 0; l < kVectors * T::kWidth; ++l)
     {
       const bool used = l < kLanes;
       const int b = used ? Band(l) : 0, c = used ? l % C : 0;
-      for (int j = 0; j < kNumCoefficients; ++j)
-        lanes[j][l] = used ? s.coefficients[b][c][j] : 0.0;
+      const double* k = s.coefficients[b][c];
+      lanes[kA0][l] = used ? k[kA0] : 0.0;
+      lanes[kK1][l] = used ? k[kA1] - k[kB1] * k[kA0] : 0.0;
+      lanes[kK2][l] = used ? k[kA2] - k[kB2] * k[kA0] : 0.0;
+      lanes[kB1][l] = used ? k[kB1] : 0.0;
+      lanes[kB2][l] = used ? k[kB2] : 0.0;
       lanes[kNumCoefficients][l] = used ? s.z1[b][c] : 0.0;
       lanes[kNumCoefficients + 1][l] = used ? s.z2[b][c] : 0.0;
       lanes[kNumCoefficients + 2][l] = b * kBandSkew;
@@ -296,7 +394,7 @@ struct BandLanes
     }
   }
 
-  void Save(KernelState& s) const
+  TALVEN_KERNEL_INLINE void Save(KernelState& s) const
   {
     alignas(64) double lanes[2][kVectors * T::kWidth];
     for (int v = 0; v < kVectors; ++v)
@@ -311,7 +409,9 @@ struct BandLanes
     }
   }
 
-  // One doubled-rate step of every lane. A lane outside its active steps keeps
+  // One doubled-rate step of every lane, the state update written so that z1
+  // feeds both new states directly: z1' = k1 x + z2 - b1 z1, z2' = k2 x - b2 z1
+  // (k1 = a1 - b1 a0, k2 = a2 - b2 a0). A lane outside its active steps keeps
   // its state; a state that is no longer finite starts again from zero, as a
   // single filter does.
   // rowIn: the row of kBandSkew steps ago, read one band back (lanes below C get the input)
@@ -325,8 +425,8 @@ struct BandLanes
       if (v == 0)
         x = T::template InsertLow<C>(x, input);
       const V out = T::Fma(x, coef[kA0][v], z1[v]);
-      V nz1 = T::Fnma(coef[kB1][v], out, T::Fma(x, coef[kA1][v], z2[v]));
-      V nz2 = T::Fnma(coef[kB2][v], out, T::Mul(x, coef[kA2][v]));
+      V nz1 = T::Fnma(coef[kB1][v], z1[v], T::Fma(x, coef[kK1][v], z2[v]));
+      V nz2 = T::Fnma(coef[kB2][v], z1[v], T::Mul(x, coef[kK2][v]));
       if constexpr (kChecked)
       {
         const M finite = T::Finite(T::Add(nz1, nz2));
@@ -342,7 +442,7 @@ struct BandLanes
       }
       z1[v] = nz1;
       z2[v] = nz2;
-      T::Store(rowOut + v * T::kWidth, T::RoundToFloat(out));
+      T::Store(rowOut + v * T::kWidth, RoundToSingle<T>(out));
     }
   }
 };
@@ -411,20 +511,27 @@ void DecimateAndTrim(KernelChannel& ch, double* out, const KernelSegment& seg)
   const V dc = DcVector<T>(seg.dc);
   const V centreTap = T::Set1(kHalfbandCentreTap);
   const V two = T::Set1(2.0);
-  alignas(64) double tail[T::kWidth];
-  for (int n = 0; n < seg.frames; n += T::kWidth)
+  constexpr int W = T::kWidth;
+  alignas(64) double tail[W];
+  for (int n = 0; n < seg.frames; n += W * kFirBlocks)
   {
-    const double* e1 = ch.e1 + kHistory + n;
-    const double* e2 = ch.e2 + kHistory + n;
-    const V sum = T::Fma(centreTap, T::Load(e1 - kCentre), FoldedFir<T>(kDecimatorTaps, e2 - kCentre - 1, e2 - kCentre));
-    const V y = T::Mul(T::Sub(T::Mul(two, sum), dc), T::Load(ch.trim + n));
-    if (n + T::kWidth <= seg.frames)
-      T::Store(out + n, y);
-    else
+    V sums[kFirBlocks];
+    SymmetricFirBlocks<T>(kDecimatorTaps, ch.e2 + kHistory + n - kCentre - 1, sums);
+    for (int b = 0; b < kFirBlocks; ++b)
     {
-      T::Store(tail, y);
-      for (int i = 0; n + i < seg.frames; ++i)
-        out[n + i] = tail[i];
+      const int at = n + W * b;
+      if (at >= seg.frames)
+        break;
+      const V sum = T::Fma(centreTap, T::Load(ch.e1 + kHistory + at - kCentre), sums[b]);
+      const V y = T::Mul(T::Sub(T::Mul(two, sum), dc), T::Load(ch.trim + at));
+      if (at + W <= seg.frames)
+        T::Store(out + at, y);
+      else
+      {
+        T::Store(tail, y);
+        for (int i = 0; at + i < seg.frames; ++i)
+          out[at + i] = tail[i];
+      }
     }
   }
   double* lines[] = {ch.e1, ch.e2};

@@ -37,6 +37,8 @@ struct Avx2
   static M Finite(V v) { return _mm256_cmp_pd(Abs(v), _mm256_set1_pd(DBL_MAX), _CMP_LE_OQ); }
   static M CmpLe(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_LE_OQ); }
   static M CmpLt(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_LT_OQ); }
+  // every lane of a within b (false for NaN)
+  static bool AllLe(V a, V b) { return _mm256_movemask_pd(_mm256_cmp_pd(a, b, _CMP_LE_OQ)) == 0xF; }
   static M And(M a, M b) { return _mm256_and_pd(a, b); }
   static V Select(M m, V a, V b) { return _mm256_blendv_pd(b, a, m); }
   template <int C>

@@ -49,6 +49,8 @@ struct Avx512
   static M Finite(V v) { return _mm512_cmp_pd_mask(Abs(v), _mm512_set1_pd(DBL_MAX), _CMP_LE_OQ); }
   static M CmpLe(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_LE_OQ); }
   static M CmpLt(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_LT_OQ); }
+  // every lane of a within b (false for NaN)
+  static bool AllLe(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_LE_OQ) == 0xFF; }
   static M And(M a, M b) { return static_cast<M>(a & b); }
   static V Select(M m, V a, V b) { return _mm512_mask_blend_pd(m, b, a); }
   template <int C>

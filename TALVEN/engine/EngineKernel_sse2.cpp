@@ -37,6 +37,8 @@ struct Sse2
   static M Finite(V v) { return _mm_cmple_pd(Abs(v), _mm_set1_pd(DBL_MAX)); }
   static M CmpLe(V a, V b) { return _mm_cmple_pd(a, b); }
   static M CmpLt(V a, V b) { return _mm_cmplt_pd(a, b); }
+  // every lane of a within b (false for NaN)
+  static bool AllLe(V a, V b) { return _mm_movemask_pd(_mm_cmple_pd(a, b)) == 0x3; }
   static M And(M a, M b) { return _mm_and_pd(a, b); }
   static V Select(M m, V a, V b) { return _mm_or_pd(_mm_and_pd(m, a), _mm_andnot_pd(m, b)); }
   template <int C>
