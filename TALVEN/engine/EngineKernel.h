@@ -17,14 +17,13 @@ enum class EIsa
 
 inline constexpr int kSegmentFrames = 512;      // frames per pass over the buffers
 inline constexpr int kHistory = 64;             // past values the filters read in front of a segment
-inline constexpr int kBandSkew = 8;             // doubled-rate steps each band runs behind the one before
+inline constexpr int kBandSkew = 4;             // doubled-rate steps each band runs behind the one before
 inline constexpr int kMaxBandLanes = 16;        // bands x channels, in whole vectors of the widest set
-inline constexpr int kRowStride = kMaxBandLanes + 8;
-inline constexpr int kMaxSteps = 2 * kSegmentFrames + (kNumBands - 1) * kBandSkew;
 inline constexpr int kBandRows = 32;   // a ring of the band lanes' outputs, one row per step
 inline constexpr int kBandGroup = 16;  // steps run before their outputs are collected
 static_assert(kBandRows >= kBandGroup + kBandSkew && (kBandRows & (kBandRows - 1)) == 0 && kBandGroup % 2 == 0);
 inline constexpr int kPad = 16; // room for whole vectors past the end
+inline constexpr int kInputFront = 8;
 
 enum ECoefficient
 {
@@ -41,7 +40,7 @@ struct alignas(64) KernelChannel
   double x[kHistory + kSegmentFrames + kPad];  // up-sampler line values (input + offsets)
   double y0[kHistory + kSegmentFrames + kPad]; // down-sampler line values, first of each pair
   double y1[kHistory + kSegmentFrames + kPad]; // down-sampler line values, second of each pair
-  double d[kSegmentFrames + kPad];             // drive output, rounded to single precision
+  double d[kInputFront + kSegmentFrames + kPad]; // drive output, rounded to single precision, from kInputFront
   double e1[kHistory + kSegmentFrames + kPad]; // band stage, first of each pair
   double e2[kHistory + kSegmentFrames + kPad]; // band stage, second of each pair
   double trim[kSegmentFrames + kPad];
@@ -53,8 +52,10 @@ struct alignas(64) KernelState
   double z1[kNumBands][kNumEngineChannels];
   double z2[kNumBands][kNumEngineChannels];
   KernelChannel channel[kNumEngineChannels];
-  double bandInput[(kMaxSteps + kPad) * kNumEngineChannels]; // rounded drive output and zero, interleaved
-  alignas(64) double rows[kBandRows][kRowStride];
+  // both channels' drive output interleaved frame by frame, from kInputFront: a step
+  // reads a whole vector ending at its frame's values
+  double bandInput[kInputFront + (kSegmentFrames + kPad) * kNumEngineChannels];
+  alignas(64) double rows[kBandRows][kMaxBandLanes];
 };
 
 // One segment of at most kSegmentFrames frames, channels 1 or 2.

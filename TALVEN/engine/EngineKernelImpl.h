@@ -267,7 +267,7 @@ void DrivePlain(KernelChannel& ch, const double* in, const KernelSegment& seg)
   for (int n = 0; n < seg.frames; n += T::kWidth)
   {
     const V x = T::Add(T::Load(in + n), dc);
-    T::Store(ch.d + n, T::RoundToFloat(T::Mul(Shape<T>(T::Mul(g, x)), invG)));
+    T::Store(ch.d + kInputFront + n, T::RoundToFloat(T::Mul(Shape<T>(T::Mul(g, x)), invG)));
   }
 }
 
@@ -305,7 +305,7 @@ void DriveOversampled(KernelChannel& ch, const double* in, const KernelSegment& 
     const double* y0 = ch.y0 + H + n;
     const double* y1 = ch.y1 + H + n;
     const V sum = T::Fma(centreTap, T::Load(y0 - kCentre), FoldedFir<T>(kFirTaps, y1 - kCentre - 1, y1 - kCentre));
-    T::Store(ch.d + n, T::RoundToFloat(T::Sub(sum, first)));
+    T::Store(ch.d + kInputFront + n, T::RoundToFloat(T::Sub(sum, first)));
   }
 
   double* lines[] = {ch.x, ch.y0, ch.y1};
@@ -313,27 +313,40 @@ void DriveOversampled(KernelChannel& ch, const double* in, const KernelSegment& 
     std::memmove(line, line + frames, sizeof(double) * H);
 }
 
-// Interleaves the drive output, already rounded to single precision, with the
-// inserted zeros; returns false when a value is not finite.
+// The band stage's input, one frame's C values after another: the drive output
+// itself in mono, interleaved in stereo. Zeros past the end for the pipeline's
+// draining. Sets finite to whether every value is finite.
 template <class T, int C>
-bool FillBandInput(KernelState& s, int frames)
+const double* BandInput(KernelState& s, int frames, bool& finite)
 {
-  bool finite = true;
-  double* p = s.bandInput;
-  for (int n = 0; n < frames; ++n)
+  using V = typename T::V;
+  constexpr int W = T::kWidth;
+  const V limit = T::Set1(DBL_MAX);
+  finite = true;
+  double* d[C];
+  for (int c = 0; c < C; ++c)
   {
-    for (int c = 0; c < C; ++c)
-    {
-      const double v = s.channel[c].d[n];
-      finite &= (v - v) == 0.0;
-      p[c] = v;
-      p[C + c] = 0.0;
-    }
-    p += 2 * C;
+    d[c] = s.channel[c].d + kInputFront;
+    for (int n = frames; n < frames + W; ++n) // what the drive's last vector left past the end
+      d[c][n] = 0.0;
+    for (int n = 0; n < frames; n += W)
+      finite &= T::AllLe(T::Abs(T::Load(d[c] + n)), limit);
   }
-  for (int i = 0; i < (kNumBands - 1) * kBandSkew * C + kPad; ++i)
-    p[i] = 0.0;
-  return finite;
+  double* input = d[0];
+  if constexpr (C == 2)
+  {
+    input = s.bandInput + kInputFront;
+    for (int n = 0; n < frames; n += W)
+    {
+      V lo, hi;
+      T::Interleave(T::Load(d[0] + n), T::Load(d[1] + n), lo, hi);
+      T::Store(input + 2 * n, lo);
+      T::Store(input + 2 * n + W, hi);
+    }
+  }
+  for (int i = frames * C; i < (frames + kPad) * C; ++i)
+    input[i] = 0.0;
+  return input;
 }
 
 // x rounded to single precision by Veltkamp's split: three plain operations
@@ -414,16 +427,20 @@ struct BandLanes
   // (k1 = a1 - b1 a0, k2 = a2 - b2 a0). A lane outside its active steps keeps
   // its state; a state that is no longer finite starts again from zero, as a
   // single filter does.
-  // rowIn: the row of kBandSkew steps ago, read one band back (lanes below C get the input)
+  // rowIn: the row of kBandSkew steps ago, shifted one band on in registers
+  // (lanes below C get the top C lanes of input). Whole
+  // aligned rows: a load that straddled two stores would wait for both to
+  // reach the cache instead of taking them from the store buffer.
   template <bool kMasked, bool kChecked>
-  TALVEN_KERNEL_INLINE void Step(int step, const double* input, const double* rowIn, double* rowOut)
+  TALVEN_KERNEL_INLINE void Step(int step, V input, const double* rowIn, double* rowOut)
   {
+    V prev = input;
 #pragma GCC unroll 8
     for (int v = 0; v < kVectors; ++v)
     {
-      V x = T::Load(rowIn - C + v * T::kWidth);
-      if (v == 0)
-        x = T::template InsertLow<C>(x, input);
+      const V row = T::Load(rowIn + v * T::kWidth);
+      const V x = T::template ShiftIn<C>(prev, row);
+      prev = row;
       const V out = T::Fma(x, coef[kA0][v], z1[v]);
       V nz1 = T::Fnma(coef[kB1][v], z1[v], T::Fma(x, coef[kK1][v], z2[v]));
       V nz2 = T::Fnma(coef[kB2][v], z1[v], T::Mul(x, coef[kK2][v]));
@@ -447,26 +464,29 @@ struct BandLanes
   }
 };
 
-// A row's values start one vector in, so a row read one band back stays inside the rows.
-inline constexpr int kRowOffset = 8;
-static_assert(kRowOffset + kMaxBandLanes <= kRowStride && kRowOffset >= kNumEngineChannels);
-
 template <class T, int C>
 TALVEN_KERNEL_INLINE double* BandRow(KernelState& s, int step)
 {
-  return s.rows[step & (kBandRows - 1)] + kRowOffset;
+  return s.rows[step & (kBandRows - 1)];
 }
 
+// Steps from, to are even: a frame's value, then the inserted zero.
+static_assert((kNumBands - 1) * kBandSkew / 2 + 1 < kPad, "the draining reads zeros past the end");
+
 template <class T, int C, bool kMasked, bool kChecked>
-TALVEN_KERNEL_INLINE void RunSteps(KernelState& s, BandLanes<T, C>& lanes, int from, int to)
+TALVEN_KERNEL_INLINE void RunSteps(KernelState& s, BandLanes<T, C>& lanes, const double* input, int from, int to)
 {
-  for (int step = from; step < to; ++step)
-    lanes.template Step<kMasked, kChecked>(step, s.bandInput + step * C, BandRow<T, C>(s, step - kBandSkew),
-                                            BandRow<T, C>(s, step));
+  for (int step = from; step < to; step += 2)
+  {
+    const typename T::V frame = T::Load(input + (step / 2) * C + C - T::kWidth);
+    lanes.template Step<kMasked, kChecked>(step, frame, BandRow<T, C>(s, step - kBandSkew), BandRow<T, C>(s, step));
+    lanes.template Step<kMasked, kChecked>(step + 1, T::Zero(), BandRow<T, C>(s, step + 1 - kBandSkew),
+                                            BandRow<T, C>(s, step + 1));
+  }
 }
 
 template <class T, int C, bool kChecked>
-void RunBands(KernelState& s, int frames)
+void RunBands(KernelState& s, const double* input, int frames)
 {
   constexpr int kFill = (kNumBands - 1) * kBandSkew;
   constexpr int kColumn = BandLanes<T, C>::kLastBandColumn;
@@ -481,9 +501,9 @@ void RunBands(KernelState& s, int frames)
     const int end = group + kBandGroup < total ? group + kBandGroup : total;
     // every lane is active only between the pipeline's filling and draining
     if (group >= kFill && end <= steps)
-      RunSteps<T, C, false, kChecked>(s, lanes, group, end);
+      RunSteps<T, C, false, kChecked>(s, lanes, input, group, end);
     else
-      RunSteps<T, C, true, kChecked>(s, lanes, group, end);
+      RunSteps<T, C, true, kChecked>(s, lanes, input, group, end);
 
     // the last band's output of doubled-rate sample m is in the row of step m + kFill
     for (int step = group; step < end; step += 2)
@@ -546,17 +566,19 @@ void ProcessChannels(KernelState& s, const KernelSegment& seg)
   {
     KernelChannel& ch = s.channel[c];
     // the input copied into the padded buffer first: whole vectors, and outputs may alias inputs
-    double* in = ch.d;
+    double* in = ch.d + kInputFront;
     std::memcpy(in, seg.in[c], sizeof(double) * static_cast<std::size_t>(seg.frames));
     if (seg.oversampled)
       DriveOversampled<T>(ch, in, seg);
     else
       DrivePlain<T>(ch, in, seg);
   }
-  if (FillBandInput<T, C>(s, seg.frames))
-    RunBands<T, C, false>(s, seg.frames);
+  bool finite = true;
+  const double* input = BandInput<T, C>(s, seg.frames, finite);
+  if (finite)
+    RunBands<T, C, false>(s, input, seg.frames);
   else
-    RunBands<T, C, true>(s, seg.frames);
+    RunBands<T, C, true>(s, input, seg.frames);
   for (int c = 0; c < C; ++c)
     DecimateAndTrim<T>(s.channel[c], seg.out[c], seg);
 }

@@ -41,10 +41,23 @@ struct Avx2
   static bool AllLe(V a, V b) { return _mm256_movemask_pd(_mm256_cmp_pd(a, b, _CMP_LE_OQ)) == 0xF; }
   static M And(M a, M b) { return _mm256_and_pd(a, b); }
   static V Select(M m, V a, V b) { return _mm256_blendv_pd(b, a, m); }
-  template <int C>
-  static V InsertLow(V x, const double* p)
+  // a0 b0 a1 b1 in lo, a2 b2 a3 b3 in hi
+  static void Interleave(V a, V b, V& lo, V& hi)
   {
-    return _mm256_blend_pd(x, _mm256_loadu_pd(p), C == 2 ? 0x3 : 0x1);
+    const V even = _mm256_unpacklo_pd(a, b); // a0 b0 a2 b2
+    const V odd = _mm256_unpackhi_pd(a, b);  // a1 b1 a3 b3
+    lo = _mm256_permute2f128_pd(even, odd, 0x20);
+    hi = _mm256_permute2f128_pd(even, odd, 0x31);
+  }
+  // prev's top C lanes, then cur's lanes from 0
+  template <int C>
+  static V ShiftIn(V prev, V cur)
+  {
+    const V middle = _mm256_permute2f128_pd(prev, cur, 0x21); // prev 2, prev 3, cur 0, cur 1
+    if constexpr (C == 2)
+      return middle;
+    else
+      return _mm256_shuffle_pd(middle, cur, 0x5); // prev 3, cur 0, cur 1, cur 2
   }
 };
 

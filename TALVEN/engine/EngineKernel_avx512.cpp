@@ -53,10 +53,17 @@ struct Avx512
   static bool AllLe(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_LE_OQ) == 0xFF; }
   static M And(M a, M b) { return static_cast<M>(a & b); }
   static V Select(M m, V a, V b) { return _mm512_mask_blend_pd(m, b, a); }
-  template <int C>
-  static V InsertLow(V x, const double* p)
+  // a0 b0 a1 b1 ... in lo, the upper halves' pairs in hi
+  static void Interleave(V a, V b, V& lo, V& hi)
   {
-    return _mm512_mask_loadu_pd(x, static_cast<M>((1 << C) - 1), p);
+    lo = _mm512_permutex2var_pd(a, _mm512_set_epi64(11, 3, 10, 2, 9, 1, 8, 0), b);
+    hi = _mm512_permutex2var_pd(a, _mm512_set_epi64(15, 7, 14, 6, 13, 5, 12, 4), b);
+  }
+  // prev's top C lanes, then cur's lanes from 0
+  template <int C>
+  static V ShiftIn(V prev, V cur)
+  {
+    return _mm512_castsi512_pd(_mm512_alignr_epi64(_mm512_castpd_si512(cur), _mm512_castpd_si512(prev), 8 - C));
   }
 };
 

@@ -41,13 +41,20 @@ struct Sse2
   static bool AllLe(V a, V b) { return _mm_movemask_pd(_mm_cmple_pd(a, b)) == 0x3; }
   static M And(M a, M b) { return _mm_and_pd(a, b); }
   static V Select(M m, V a, V b) { return _mm_or_pd(_mm_and_pd(m, a), _mm_andnot_pd(m, b)); }
+  // a0 b0 in lo, a1 b1 in hi
+  static void Interleave(V a, V b, V& lo, V& hi)
+  {
+    lo = _mm_unpacklo_pd(a, b);
+    hi = _mm_unpackhi_pd(a, b);
+  }
+  // prev's top C lanes, then cur's lanes from 0
   template <int C>
-  static V InsertLow(V x, const double* p)
+  static V ShiftIn(V prev, V cur)
   {
     if constexpr (C == 2)
-      return _mm_loadu_pd(p);
+      return prev;
     else
-      return _mm_move_sd(x, _mm_load_sd(p));
+      return _mm_shuffle_pd(prev, cur, 0x1); // prev 1, cur 0
   }
 };
 
