@@ -68,6 +68,8 @@ struct KernelSegment
   double dc;        // the engine's offset before the segment; the first frame uses -dc
   double driveGain; // g
   bool oversampled;
+  bool trimSettled; // every frame's trim is trim; else the channels' trim rows hold them
+  double trim;
 };
 
 struct KernelOps

@@ -212,7 +212,7 @@ TALVEN_KERNEL_INLINE typename T::V FoldedFir(const TapArray<N>& taps, const doub
 // taps unfolded: the vectors' windows overlap, so each input vector is loaded
 // once for all of them (unaligned loads, not arithmetic, bound the folded form).
 // q is p + 1: the 2N inputs of one output are contiguous.
-inline constexpr int kFirBlocks = 4;
+inline constexpr int kFirBlocks = 2;
 
 template <std::size_t N>
 constexpr double UnfoldedTap(const TapArray<N>& taps, int i)
@@ -531,6 +531,7 @@ void DecimateAndTrim(KernelChannel& ch, double* out, const KernelSegment& seg)
   const V dc = DcVector<T>(seg.dc);
   const V centreTap = T::Set1(kHalfbandCentreTap);
   const V two = T::Set1(2.0);
+  const V trim = T::Set1(seg.trim);
   constexpr int W = T::kWidth;
   alignas(64) double tail[W];
   for (int n = 0; n < seg.frames; n += W * kFirBlocks)
@@ -543,7 +544,7 @@ void DecimateAndTrim(KernelChannel& ch, double* out, const KernelSegment& seg)
       if (at >= seg.frames)
         break;
       const V sum = T::Fma(centreTap, T::Load(ch.e1 + kHistory + at - kCentre), sums[b]);
-      const V y = T::Mul(T::Sub(T::Mul(two, sum), dc), T::Load(ch.trim + at));
+      const V y = T::Mul(T::Sub(T::Mul(two, sum), dc), seg.trimSettled ? trim : T::Load(ch.trim + at));
       if (at + W <= seg.frames)
         T::Store(out + at, y);
       else
@@ -554,9 +555,12 @@ void DecimateAndTrim(KernelChannel& ch, double* out, const KernelSegment& seg)
       }
     }
   }
-  double* lines[] = {ch.e1, ch.e2};
+  // the oldest value a frame reads is 2 kCentre back
+  constexpr int kKept = 2 * static_cast<int>(kCentre);
+  static_assert(kKept <= kHistory);
+  double* lines[] = {ch.e1 + kHistory - kKept, ch.e2 + kHistory - kKept};
   for (double* line : lines)
-    std::memmove(line, line + seg.frames, sizeof(double) * kHistory);
+    std::memmove(line, line + seg.frames, sizeof(double) * kKept);
 }
 
 template <class T, int C>

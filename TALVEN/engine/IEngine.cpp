@@ -65,8 +65,9 @@ void IEngine::UpdateFilters()
 }
 
 // The trim smoother advances twice per frame, left then right. Once a step
-// leaves it where it was it has settled for good, and the rest is a fill.
-void IEngine::FillTrim(int frames)
+// leaves it where it was it has settled for good: from the first frame on, the
+// kernel takes the one value; later, the rest of the segment is a fill.
+bool IEngine::FillTrim(int frames)
 {
   IParamSmoother& trim = mControl.Trim();
   const double target = Load(mTargets.trim);
@@ -79,17 +80,21 @@ void IEngine::FillTrim(int frames)
     right[n] = trim.Step(target);
     if (left[n] == before && right[n] == before)
     {
+      if (n == 0)
+        return true;
       std::fill(left + n, left + frames, before);
       std::fill(right + n, right + frames, before);
-      return;
+      return false;
     }
   }
+  return false;
 }
 
 void IEngine::ProcessSegment(const double* const* inputs, double* const* outputs, int channels, int frames)
 {
-  FillTrim(frames);
   KernelSegment segment{};
+  segment.trimSettled = FillTrim(frames);
+  segment.trim = mControl.Trim().State();
   for (int c = 0; c < channels; ++c)
   {
     segment.in[c] = inputs[c];

@@ -31,7 +31,7 @@ public:
 
 private:
   void UpdateFilters();
-  void FillTrim(int frames);
+  bool FillTrim(int frames); // true: settled, the whole segment at one value
   void ProcessSegment(const double* const* inputs, double* const* outputs, int channels, int frames);
 
   const EngineTargets& mTargets;
