@@ -208,6 +208,43 @@ TALVEN_KERNEL_INLINE typename T::V FoldedFir(const TapArray<N>& taps, const doub
   return T::Add(T::Add(s0, s1), T::Add(s2, s3));
 }
 
+// A folded FIR for two consecutive vectors of outputs (p and p + kWidth), q = p + 1.
+// The second vector's pairs reuse the first's loads from kWidth taps before,
+// so each input vector is loaded once: 2N + kWidth loads instead of 4N.
+template <class T, std::size_t N>
+TALVEN_KERNEL_INLINE void FoldedFirPair(const TapArray<N>& taps, const double* p, typename T::V& out0,
+                                        typename T::V& out1)
+{
+  using V = typename T::V;
+  constexpr int W = T::kWidth;
+  constexpr int kTaps = static_cast<int>(N);
+  static_assert(kTaps >= W && kTaps % 2 == 0);
+  V back[kTaps];        // p[-k]
+  V ahead[kTaps + W];   // p[1 + j]
+  V acc[2][2] = {{T::Zero(), T::Zero()}, {T::Zero(), T::Zero()}};
+#pragma GCC unroll 8
+  for (int j = 0; j < W; ++j)
+  {
+    ahead[j] = T::Load(p + 1 + j);
+    asm("" : "+v"(ahead[j])); // kept in a register for both vectors; GCC would fold it into one add
+  }
+#pragma GCC unroll 64
+  for (int k = 0; k < kTaps; ++k)
+  {
+    back[k] = T::Load(p - k);
+    asm("" : "+v"(back[k]));
+    ahead[W + k] = T::Load(p + 1 + W + k);
+    asm("" : "+v"(ahead[W + k]));
+    const V tap = T::Set1(taps.v[k]);
+    const V pairFirst = T::Add(back[k], ahead[k]);
+    const V pairSecond = T::Add(k < W ? ahead[W - 1 - k] : back[k < W ? 0 : k - W], ahead[W + k]);
+    acc[0][k & 1] = T::Fma(tap, pairFirst, acc[0][k & 1]);
+    acc[1][k & 1] = T::Fma(tap, pairSecond, acc[1][k & 1]);
+  }
+  out0 = T::Add(acc[0][0], acc[0][1]);
+  out1 = T::Add(acc[1][0], acc[1][1]);
+}
+
 // The same filter for kFirBlocks consecutive vectors of outputs at once, its
 // taps unfolded: the vectors' windows overlap, so each input vector is loaded
 // once for all of them (unaligned loads, not arithmetic, bound the folded form).
@@ -290,22 +327,35 @@ void DriveOversampled(KernelChannel& ch, const double* in, const KernelSegment& 
 
   // Up-sampler: the first output of a frame meets only the centre tap among the
   // input samples, the second meets every odd distance and no input at the centre.
-  for (int n = 0; n < frames; n += T::kWidth)
+  // Two vectors at a time; past the end they fill the padding, never read.
+  constexpr int W = T::kWidth;
+  static_assert(kSegmentFrames % (2 * W) == 0 && 2 * W <= kPad);
+  for (int n = 0; n < frames; n += 2 * W)
   {
     const double* x = ch.x + H + n;
-    const V u0 = T::Fma(centreTap, T::Load(x - kCentre), T::Set1(kUpFirstBias));
-    const V u1 = T::Add(FoldedFir<T>(kFirTaps, x - kCentre, x - (kCentre - 1)), T::Set1(kUpSecondBias));
-    T::Store(ch.y0 + H + n, T::Add(T::Mul(Shape<T>(T::Mul(g2, u0)), invG), first));
-    T::Store(ch.y1 + H + n, T::Add(T::Mul(Shape<T>(T::Mul(g2, u1)), invG), second));
+    V u1[2];
+    FoldedFirPair<T>(kFirTaps, x - kCentre, u1[0], u1[1]);
+    for (int b = 0; b < 2; ++b)
+    {
+      const V u0 = T::Fma(centreTap, T::Load(x + b * W - kCentre), T::Set1(kUpFirstBias));
+      const V u = T::Add(u1[b], T::Set1(kUpSecondBias));
+      T::Store(ch.y0 + H + n + b * W, T::Add(T::Mul(Shape<T>(T::Mul(g2, u0)), invG), first));
+      T::Store(ch.y1 + H + n + b * W, T::Add(T::Mul(Shape<T>(T::Mul(g2, u)), invG), second));
+    }
   }
 
   // Down-sampler, first output of each frame only (the second is never used).
-  for (int n = 0; n < frames; n += T::kWidth)
+  for (int n = 0; n < frames; n += 2 * W)
   {
     const double* y0 = ch.y0 + H + n;
     const double* y1 = ch.y1 + H + n;
-    const V sum = T::Fma(centreTap, T::Load(y0 - kCentre), FoldedFir<T>(kFirTaps, y1 - kCentre - 1, y1 - kCentre));
-    T::Store(ch.d + kInputFront + n, T::RoundToFloat(T::Sub(sum, first)));
+    V sum[2];
+    FoldedFirPair<T>(kFirTaps, y1 - kCentre - 1, sum[0], sum[1]);
+    for (int b = 0; b < 2; ++b)
+    {
+      const V y = T::Fma(centreTap, T::Load(y0 + b * W - kCentre), sum[b]);
+      T::Store(ch.d + kInputFront + n + b * W, T::RoundToFloat(T::Sub(y, first)));
+    }
   }
 
   double* lines[] = {ch.x, ch.y0, ch.y1};
