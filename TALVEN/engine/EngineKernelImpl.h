@@ -294,6 +294,19 @@ TALVEN_KERNEL_INLINE typename T::V DcVector(double dcBefore)
   return T::Load(lanes);
 }
 
+// The input vector at frame n of a segment: whole from the host's buffer, the
+// last one through zeros past the end.
+template <class T>
+TALVEN_KERNEL_INLINE typename T::V LoadInput(const double* in, int n, int frames)
+{
+  if (n + T::kWidth <= frames)
+    return T::Load(in + n);
+  alignas(64) double lanes[T::kWidth] = {};
+  for (int i = 0; n + i < frames; ++i)
+    lanes[i] = in[n + i];
+  return T::Load(lanes);
+}
+
 template <class T>
 void DrivePlain(KernelChannel& ch, const double* in, const KernelSegment& seg)
 {
@@ -303,7 +316,7 @@ void DrivePlain(KernelChannel& ch, const double* in, const KernelSegment& seg)
   const V invG = T::Set1(1.0 / seg.driveGain);
   for (int n = 0; n < seg.frames; n += T::kWidth)
   {
-    const V x = T::Add(T::Load(in + n), dc);
+    const V x = T::Add(LoadInput<T>(in, n, seg.frames), dc);
     T::Store(ch.d + kInputFront + n, T::RoundToFloat(T::Mul(Shape<T>(T::Mul(g, x)), invG)));
   }
 }
@@ -323,7 +336,7 @@ void DriveOversampled(KernelChannel& ch, const double* in, const KernelSegment& 
   const int frames = seg.frames;
 
   for (int n = 0; n < frames; n += T::kWidth)
-    T::Store(ch.x + H + n, T::Add(T::Add(T::Load(in + n), dc), first));
+    T::Store(ch.x + H + n, T::Add(T::Add(LoadInput<T>(in, n, frames), dc), first));
 
   // Up-sampler: the first output of a frame meets only the centre tap among the
   // input samples, the second meets every odd distance and no input at the centre.
@@ -618,14 +631,12 @@ void ProcessChannels(KernelState& s, const KernelSegment& seg)
 {
   for (int c = 0; c < C; ++c)
   {
+    // the drive writes only the engine's own buffers: outputs may alias inputs
     KernelChannel& ch = s.channel[c];
-    // the input copied into the padded buffer first: whole vectors, and outputs may alias inputs
-    double* in = ch.d + kInputFront;
-    std::memcpy(in, seg.in[c], sizeof(double) * static_cast<std::size_t>(seg.frames));
     if (seg.oversampled)
-      DriveOversampled<T>(ch, in, seg);
+      DriveOversampled<T>(ch, seg.in[c], seg);
     else
-      DrivePlain<T>(ch, in, seg);
+      DrivePlain<T>(ch, seg.in[c], seg);
   }
   bool finite = true;
   const double* input = BandInput<T, C>(s, seg.frames, finite);
