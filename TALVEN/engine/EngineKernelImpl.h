@@ -548,6 +548,34 @@ TALVEN_KERNEL_INLINE void RunSteps(KernelState& s, BandLanes<T, C>& lanes, const
   }
 }
 
+// A whole group between the pipeline's filling and draining, the hot path: the
+// group starts at row kBase of the ring, so every row is a constant place and
+// the loop is nothing but the steps. Also hands the last band's outputs on.
+template <class T, int C, bool kChecked, int kBase>
+TALVEN_KERNEL_INLINE void RunFullGroup(KernelState& s, BandLanes<T, C>& lanes, const double* input, int group)
+{
+  constexpr int kMask = kBandRows - 1;
+  constexpr int kFill = (kNumBands - 1) * kBandSkew;
+  constexpr int kColumn = BandLanes<T, C>::kLastBandColumn;
+  const double* frameInput = input + (group / 2) * C + C - T::kWidth;
+#pragma GCC unroll 16
+  for (int i = 0; i < kBandGroup; i += 2)
+  {
+    lanes.template Step<false, kChecked>(group + i, T::Load(frameInput + (i / 2) * C),
+                                         s.rows[(kBase + i - kBandSkew) & kMask], s.rows[(kBase + i) & kMask]);
+    lanes.template Step<false, kChecked>(group + i + 1, T::Zero(), s.rows[(kBase + i + 1 - kBandSkew) & kMask],
+                                         s.rows[(kBase + i + 1) & kMask]);
+  }
+  const int n0 = (group - kFill) / 2;
+#pragma GCC unroll 16
+  for (int i = 0; i < kBandGroup; i += 2)
+    for (int c = 0; c < C; ++c)
+    {
+      s.channel[c].e1[kHistory + n0 + i / 2] = s.rows[(kBase + i) & kMask][kColumn + c];
+      s.channel[c].e2[kHistory + n0 + i / 2] = s.rows[(kBase + i + 1) & kMask][kColumn + c];
+    }
+}
+
 template <class T, int C, bool kChecked>
 void RunBands(KernelState& s, const double* input, int frames)
 {
@@ -564,9 +592,15 @@ void RunBands(KernelState& s, const double* input, int frames)
     const int end = group + kBandGroup < total ? group + kBandGroup : total;
     // every lane is active only between the pipeline's filling and draining
     if (group >= kFill && end <= steps)
-      RunSteps<T, C, false, kChecked>(s, lanes, input, group, end);
-    else
-      RunSteps<T, C, true, kChecked>(s, lanes, input, group, end);
+    {
+      static_assert(kBandRows == 2 * kBandGroup);
+      if ((group & kBandGroup) == 0)
+        RunFullGroup<T, C, kChecked, 0>(s, lanes, input, group);
+      else
+        RunFullGroup<T, C, kChecked, kBandGroup>(s, lanes, input, group);
+      continue;
+    }
+    RunSteps<T, C, true, kChecked>(s, lanes, input, group, end);
 
     // the last band's output of doubled-rate sample m is in the row of step m + kFill
     for (int step = group; step < end; step += 2)
