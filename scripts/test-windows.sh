@@ -127,4 +127,17 @@ ends=$(grep -c '^end 13$' "$dir/editor-drag.lines" || true)
 echo "editor drag: $last ($begins begin, $ends end)"
 [ "$last" = "set 13 0.750000" ] && [ "$begins" -ge 1 ] && [ "$begins" = "$ends" ]
 
+# The editor on a 144-dpi display. Wine takes the display's dots per inch from the user's LogPixels, in a
+# prefix of its own so that every other test keeps 96.
+wine_session_stop
+wine_session_start "$dir" "$dir/wineprefix-dpi144"
+timeout 120 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f </dev/null >/dev/null 2>&1
+dpi_status=0
+timeout 300 wine "$dir/tests/test_graphics_win_window.exe" --gtest_filter='*At144Dpi*' </dev/null \
+  >"$dir/dpi144.txt" 2>&1 || dpi_status=$?
+tr -d '\r' <"$dir/dpi144.txt"
+# skipped counts as failed here: the display must be at 144 dpi
+grep -q '^\[       OK \] .*At144Dpi' "$dir/dpi144.txt" || dpi_status=1
+[ "$dpi_status" -eq 0 ] || { echo "the editor at 144 dpi failed"; exit 1; }
+
 echo "Windows tree: build $((built - started)) s, tests $((tested - built)) s, renders $((SECONDS - tested)) s"

@@ -6,5 +6,10 @@ timeout --kill-after=10 900 wine "$@"
 status=$?
 if [ "$status" -ne 0 ]; then
   printf 'wine-run: %s ended with status %d (0x%02x)\n' "$1" "$status" "$status" >&2
+  # the server's own word on the clients it ended (scripts/wine-session.sh keeps it)
+  if [ -s "${WINE_SESSION_SERVER_LOG:-}" ]; then
+    echo "wine-run: the Wine server said:" >&2
+    tail -n 20 "$WINE_SESSION_SERVER_LOG" >&2
+  fi
 fi
 exit "$status"

@@ -10,11 +10,12 @@
 wine_session_xvfb_pid=
 wine_session_keeper_pid=
 
-# wine_session_start TREE: a display, the tree's prefix (TREE/wineprefix), its server, services and desktop
+# wine_session_start TREE [PREFIX]: a display, the prefix (TREE/wineprefix unless given), its server,
+# services and desktop
 wine_session_start() {
   local tree=$1
-  export WINEPREFIX="$(cd "$tree" && pwd)/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-  mkdir -p "$WINEPREFIX"
+  mkdir -p "${2:-$tree/wineprefix}"
+  export WINEPREFIX="$(cd "${2:-$tree/wineprefix}" && pwd)" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
   # A display of our own: Wine's desktop, windows and clipboard need one, and none may be there.
   local display_file
   display_file=$(mktemp)
@@ -27,9 +28,12 @@ wine_session_start() {
     echo "Xvfb did not start"
     return 1
   fi
-  # One persistent server for the whole run: without it every program pays the server's start-up.
+  # One persistent server for the whole run: without it every program pays the server's start-up. What
+  # it says goes to a log of its own: a client it ends for a protocol error gets status 1 and says nothing.
+  export WINE_SESSION_SERVER_LOG="$WINEPREFIX.server.log"
   wineserver -k >/dev/null 2>&1 || true
-  wineserver -p </dev/null >/dev/null 2>&1
+  : >"$WINE_SESSION_SERVER_LOG"
+  wineserver -p </dev/null >>"$WINE_SESSION_SERVER_LOG" 2>&1
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
     timeout 300 wineboot -i </dev/null >/dev/null 2>&1
   fi

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "IGraphicsEditorDelegate.h"
+#include "IGraphicsWin_FontTables.h"
 #include "IGraphicsWin_Services.h"
 
 namespace iplug::igraphics {
@@ -75,10 +76,14 @@ IGraphicsWin::IGraphicsWin(IGEditorDelegate& dlg, int w, int h, int fps, float s
   : IGraphicsNanoVG(dlg, w, h, fps, scale)
   , mUseVBlankThread(IsWindows8OrGreater())
 {
+  const win::FontTablesLock lock;
+  win::AcquireFontTablesShare();
 }
 
 IGraphicsWin::~IGraphicsWin()
 {
+  const win::FontTablesLock lock;
+  win::ReleaseFontTablesShare();
   DestroyEditWindow();
   CloseWindow();
 }
@@ -100,7 +105,11 @@ float IGraphicsWin::WindowScale(HWND window)
     if (!getDpi)
       return 1.f;
   }
-  const UINT dpi = getDpi(window);
+  return ScaleOfDpi(getDpi(window));
+}
+
+float IGraphicsWin::ScaleOfDpi(unsigned dpi)
+{
   if (dpi == 0 || dpi == USER_DEFAULT_SCREEN_DPI)
     return 1.f;
   return static_cast<float>(dpi) / static_cast<float>(USER_DEFAULT_SCREEN_DPI);
@@ -144,7 +153,11 @@ void* IGraphicsWin::OpenWindow(void* parent)
   OnViewInitialized(mGLContext);
   SetScreenScale(static_cast<float>(k));
   GetDelegate()->LayoutEditor(this);
+  if (MultiTouchEnabled() && SupportsMultiTouch())
+    RegisterTouchWindow(mWnd, 0);
   MarkAllDirty();
+  if (TooltipsEnabled())
+    CreateTooltipWindow();
   DeactivateDrawContext();
   GetDelegate()->OnEditorOpened();
   return mWnd;
@@ -202,6 +215,7 @@ void IGraphicsWin::CloseWindow()
     ReleaseDC(mWnd, mDC);
     mDC = nullptr;
   }
+  DestroyTooltipWindow();
   HWND window = mWnd;
   mWnd = nullptr;
   SetWindowLongPtrW(window, GWLP_USERDATA, 0);

@@ -1,4 +1,4 @@
-// The editor window's message procedure: frame ticks, painting, pointer, wheel, keys and drops.
+// The editor window's message procedure: frame ticks, painting, pointer, wheel, keys, touch and drops.
 #include "IGraphicsWin.h"
 #include "IGraphicsWin_Services.h"
 
@@ -101,6 +101,9 @@ LRESULT IGraphicsWin::HandleMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM l
       SetDCBrushColor(dc, RGB(bg.R, bg.G, bg.B));
       return reinterpret_cast<LRESULT>(GetStockObject(DC_BRUSH));
     }
+    case WM_TOUCH:
+      HandleTouch(hWnd, wParam, lParam);
+      return 0;
     case WM_DROPFILES:
     {
       auto drop = reinterpret_cast<HDROP>(wParam);
@@ -152,10 +155,7 @@ bool IGraphicsWin::HandleMouseMessage(UINT msg, WPARAM wParam, LPARAM lParam)
       }
       const IMouseEvent e = MakeMouseEvent(lParam, wParam);
       if (OnMouseHover(e.x, e.y, e.mods))
-      {
-        TRACKMOUSEEVENT track{sizeof(TRACKMOUSEEVENT), TME_LEAVE, mWnd, HOVER_DEFAULT};
-        TrackMouseEvent(&track);
-      }
+        TrackHover();
       return true;
     }
     case WM_LBUTTONDOWN:
@@ -163,6 +163,7 @@ bool IGraphicsWin::HandleMouseMessage(UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_MBUTTONDOWN:
       if (mTabletInput)
         return true;
+      HideTooltip();
       if (mEditWnd)
       {
         mEditState = platform::eTextEntryCommit;
@@ -204,7 +205,11 @@ bool IGraphicsWin::HandleMouseMessage(UINT msg, WPARAM wParam, LPARAM lParam)
       OnMouseWheel(x, y, e.mods, platform::WheelDelta(GET_WHEEL_DELTA_WPARAM(wParam)));
       return true;
     }
+    case WM_MOUSEHOVER:
+      ShowTooltip();
+      return true;
     case WM_MOUSELEAVE:
+      HideTooltip();
       OnMouseLeave();
       return true;
     default:
@@ -230,6 +235,72 @@ bool IGraphicsWin::HandleKey(HWND, UINT msg, WPARAM wParam, LPARAM lParam)
                       GetKeyState(VK_MENU) < 0);
   const float x = static_cast<float>(p.x) / s, y = static_cast<float>(p.y) / s;
   return msg == WM_KEYDOWN ? OnKeyDown(x, y, key) : OnKeyUp(x, y, key);
+}
+
+} // namespace iplug::igraphics
+
+namespace iplug::igraphics {
+
+void IGraphicsWin::TranslateTouches(const TOUCHINPUT* inputs, int count, POINT clientOrigin, float s,
+                                    std::map<uintptr_t, IMouseEvent>& touches, TouchLists& lists)
+{
+  for (int i = 0; i < count; ++i)
+  {
+    const TOUCHINPUT& point = inputs[i];
+    const uintptr_t id = point.dwID;
+    // the contact width stays in the system's hundredths of a pixel
+    const float radius = (point.dwMask & TOUCHINPUTMASKF_CONTACTAREA) ? static_cast<float>(point.cxContact) : 0.f;
+    IMouseEvent e;
+    e.x = static_cast<float>(point.x / 100 - clientOrigin.x) / s;
+    e.y = static_cast<float>(point.y / 100 - clientOrigin.y) / s;
+    e.mods = IMouseModifiers(false, false, false, false, false, id, radius);
+    if (point.dwFlags & TOUCHEVENTF_DOWN)
+    {
+      lists.down.push_back(e);
+      touches[id] = e;
+    }
+    else if (point.dwFlags & TOUCHEVENTF_UP)
+    {
+      touches.erase(id);
+      lists.up.push_back(e);
+    }
+    else if (point.dwFlags & TOUCHEVENTF_MOVE)
+    {
+      if (const auto previous = touches.find(id); previous != touches.end())
+      {
+        e.dX = e.x - previous->second.x;
+        e.dY = e.y - previous->second.y;
+      }
+      lists.move.push_back(e);
+      touches[id] = e;
+    }
+  }
+}
+
+void IGraphicsWin::HandleTouch(HWND hWnd, WPARAM wParam, LPARAM lParam)
+{
+  const UINT count = LOWORD(wParam);
+  auto touchInput = reinterpret_cast<HTOUCHINPUT>(lParam);
+  std::vector<TOUCHINPUT> inputs(count);
+  if (count > 0 && GetTouchInputInfo(touchInput, count, inputs.data(), sizeof(TOUCHINPUT)))
+  {
+    POINT origin{0, 0};
+    ClientToScreen(hWnd, &origin);
+    TouchLists lists;
+    TranslateTouches(inputs.data(), static_cast<int>(count), origin, Scale(), mTouches, lists);
+    if (!lists.down.empty())
+      OnMouseDown(lists.down);
+    if (!lists.up.empty())
+      OnMouseUp(lists.up);
+    if (!lists.move.empty())
+      OnMouseDrag(lists.move);
+  }
+  CloseTouchInputHandle(touchInput);
+}
+
+bool IGraphicsWin::SupportsMultiTouch() const
+{
+  return (GetSystemMetrics(SM_DIGITIZER) & NID_MULTI_INPUT) != 0;
 }
 
 } // namespace iplug::igraphics

@@ -20,12 +20,12 @@ DWORD AlignmentStyle(ETextAlign align)
   }
 }
 
-// the edit window's own font: the style's face at the device size (the system's default face when the
-// style names none the system has)
-HFONT MakeEntryFont(const ITextStyle& style, float scale)
+// for a style whose font was never loaded: the style's face at the device size, which GDI substitutes
+// with its default when the system has no such face
+HFONT MakeDefaultEntryFont(const ITextStyle& style, int height)
 {
   LOGFONTW font{};
-  font.lfHeight = static_cast<LONG>(scale * style.mSize);
+  font.lfHeight = height;
   font.lfWeight = FW_NORMAL;
   font.lfCharSet = DEFAULT_CHARSET;
   font.lfOutPrecision = OUT_TT_PRECIS;
@@ -52,7 +52,10 @@ void IGraphicsWin::OpenPlatformTextEntry(int paramIdx, const ITextStyle& style, 
                            nullptr);
   if (!mEditWnd)
     return;
-  mEditFont = MakeEntryFont(style, s);
+  const int fontHeight = static_cast<int>(s * style.mSize);
+  mEditFont = CopyCachedFont(style.mFont, fontHeight);
+  if (!mEditFont)
+    mEditFont = MakeDefaultEntryFont(style, fontHeight);
   mEditParam = paramIdx >= 0 && paramIdx < GetDelegate()->NParams() ? GetDelegate()->GetParam(paramIdx) : nullptr;
   mEditStyle = style;
   mEditRect = bounds;
@@ -102,6 +105,7 @@ LRESULT CALLBACK IGraphicsWin::EditProc(HWND hWnd, UINT msg, WPARAM wParam, LPAR
 
 LRESULT IGraphicsWin::HandleEditMessage(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
+  HideTooltip();
   switch (msg)
   {
     case WM_SETFOCUS:
