@@ -221,7 +221,12 @@ TALVEN_KERNEL_INLINE void FoldedFirPair(const TapArray<N>& taps, const double* p
   static_assert(kTaps >= W && kTaps % 2 == 0);
   V back[kTaps];        // p[-k]
   V ahead[kTaps + W];   // p[1 + j]
-  V acc[2][2] = {{T::Zero(), T::Zero()}, {T::Zero(), T::Zero()}};
+  // four sums per vector where registers allow, so the FMAs' latency does not bound the filter
+  constexpr int kSums = W >= 8 ? 4 : 2;
+  V acc[2][kSums];
+  for (auto& a : acc)
+    for (V& v : a)
+      v = T::Zero();
 #pragma GCC unroll 8
   for (int j = 0; j < W; ++j)
   {
@@ -238,11 +243,18 @@ TALVEN_KERNEL_INLINE void FoldedFirPair(const TapArray<N>& taps, const double* p
     const V tap = T::Set1(taps.v[k]);
     const V pairFirst = T::Add(back[k], ahead[k]);
     const V pairSecond = T::Add(k < W ? ahead[W - 1 - k] : back[k < W ? 0 : k - W], ahead[W + k]);
-    acc[0][k & 1] = T::Fma(tap, pairFirst, acc[0][k & 1]);
-    acc[1][k & 1] = T::Fma(tap, pairSecond, acc[1][k & 1]);
+    acc[0][k % kSums] = T::Fma(tap, pairFirst, acc[0][k % kSums]);
+    acc[1][k % kSums] = T::Fma(tap, pairSecond, acc[1][k % kSums]);
   }
-  out0 = T::Add(acc[0][0], acc[0][1]);
-  out1 = T::Add(acc[1][0], acc[1][1]);
+  V sums[2];
+  for (int b = 0; b < 2; ++b)
+  {
+    sums[b] = acc[b][0];
+    for (int i = 1; i < kSums; ++i)
+      sums[b] = T::Add(sums[b], acc[b][i]);
+  }
+  out0 = sums[0];
+  out1 = sums[1];
 }
 
 // The same filter for kFirBlocks consecutive vectors of outputs at once, its
@@ -264,9 +276,13 @@ TALVEN_KERNEL_INLINE void SymmetricFirBlocks(const TapArray<N>& taps, const doub
   constexpr int W = T::kWidth;
   constexpr int kSpan = 2 * static_cast<int>(N);
   const double* window = p - (static_cast<std::ptrdiff_t>(N) - 1);
-  V acc[kFirBlocks][2];
+  // four sums per vector: a chain of 2N / 4 dependent FMAs is as long as the
+  // FMA units take for all of them, so latency does not bound the filter
+  constexpr int kSums = 4;
+  V acc[kFirBlocks][kSums];
   for (auto& a : acc)
-    a[0] = a[1] = T::Zero();
+    for (V& v : a)
+      v = T::Zero();
 #pragma GCC unroll 256
   for (int u = 0; u < kSpan + W * (kFirBlocks - 1); ++u)
   {
@@ -277,11 +293,11 @@ TALVEN_KERNEL_INLINE void SymmetricFirBlocks(const TapArray<N>& taps, const doub
     {
       const int i = u - W * b;
       if (i >= 0 && i < kSpan)
-        acc[b][u & 1] = T::Fma(T::Set1(UnfoldedTap(taps, i)), x, acc[b][u & 1]);
+        acc[b][i % kSums] = T::Fma(T::Set1(UnfoldedTap(taps, i)), x, acc[b][i % kSums]);
     }
   }
   for (int b = 0; b < kFirBlocks; ++b)
-    out[b] = T::Add(acc[b][0], acc[b][1]);
+    out[b] = T::Add(T::Add(acc[b][0], acc[b][1]), T::Add(acc[b][2], acc[b][3]));
 }
 
 // The frame's alternating offset, for a vector starting at an even frame.
