@@ -5,16 +5,20 @@
 // compiled for a wider set can stand in for a narrower set's at link time.
 //
 // Layout of the work, per segment:
-// - drive: a pure function of each sample without oversampling; with it, the
-//   up- and down-sampler are polyphase FIRs over the base-rate samples (the
-//   inserted zeros are never multiplied) folded by their symmetry. Vectorised
-//   over time.
+// - drive: a pure function of each sample without oversampling (the saturation
+//   curve by a series while every lane is small); with it, the up- and
+//   down-sampler are polyphase FIRs over the base-rate samples (the inserted
+//   zeros are never multiplied), folded by their symmetry, two output vectors
+//   per set of loads. Vectorised over time.
 // - bands: each band filter is a recursion, but the five run one behind the
 //   other. Lanes hold (band, channel) pairs and band k runs kBandSkew doubled-
 //   rate steps behind band k - 1, reading that band's output from a ring of
-//   rows kBandSkew steps back, so the bands of one step are independent and
-//   fill the vector.
-// - decimation and trim: vectorised over time.
+//   rows kBandSkew steps back (shifted one band on in registers), so the bands
+//   of one step are independent and fill the vector.
+// - decimation and trim: vectorised over time, several output vectors per set
+//   of loads.
+// Unaligned loads, not arithmetic, bound the FIRs; the bands are bound by the
+// vector units, nine operations per vector and step.
 #include <cfloat>
 #include <cstring>
 
@@ -188,24 +192,6 @@ void MapValues(const double* in, double* out, int n)
     for (int j = 0; i + j < n; ++j)
       out[i + j] = tail[j];
   }
-}
-
-// Folded half-band FIR: sum over k of taps[k] * (p[-k] + q[k]), four partial sums.
-template <class T, std::size_t N>
-TALVEN_KERNEL_INLINE typename T::V FoldedFir(const TapArray<N>& taps, const double* p, const double* q)
-{
-  using V = typename T::V;
-  static_assert(N % 4 == 0);
-  V s0 = T::Zero(), s1 = T::Zero(), s2 = T::Zero(), s3 = T::Zero();
-#pragma GCC unroll 32
-  for (std::ptrdiff_t k = 0; k < static_cast<std::ptrdiff_t>(N); k += 4)
-  {
-    s0 = T::Fma(T::Set1(taps.v[k]), T::Add(T::Load(p - k), T::Load(q + k)), s0);
-    s1 = T::Fma(T::Set1(taps.v[k + 1]), T::Add(T::Load(p - k - 1), T::Load(q + k + 1)), s1);
-    s2 = T::Fma(T::Set1(taps.v[k + 2]), T::Add(T::Load(p - k - 2), T::Load(q + k + 2)), s2);
-    s3 = T::Fma(T::Set1(taps.v[k + 3]), T::Add(T::Load(p - k - 3), T::Load(q + k + 3)), s3);
-  }
-  return T::Add(T::Add(s0, s1), T::Add(s2, s3));
 }
 
 // A folded FIR for two consecutive vectors of outputs (p and p + kWidth), q = p + 1.
