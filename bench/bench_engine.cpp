@@ -26,11 +26,11 @@ void SetParam(TALVEN& plug, int index, double value)
 }
 
 template <class Engine>
-void Run(benchmark::State& state, TALVEN& plug, Engine& engine, int channels, bool denormal)
+void Run(benchmark::State& state, TALVEN& plug, Engine& engine, int channels, bool denormal, int block = kBlock)
 {
   std::mt19937 rng(1);
   std::uniform_real_distribution<double> dist(-0.25, 0.25);
-  std::vector<std::vector<double>> in(2, std::vector<double>(kBlock)), out = in;
+  std::vector<std::vector<double>> in(2, std::vector<double>(static_cast<size_t>(block))), out = in;
   for (auto& ch : in)
     for (double& v : ch)
       v = dist(rng) * (denormal ? 1e-310 : 1.0);
@@ -39,13 +39,23 @@ void Run(benchmark::State& state, TALVEN& plug, Engine& engine, int channels, bo
   (void)plug;
   for (auto _ : state)
   {
-    engine.Process(inPtrs, outPtrs, channels, kBlock);
+    engine.Process(inPtrs, outPtrs, channels, block);
     benchmark::DoNotOptimize(out[0].data());
     benchmark::ClobberMemory();
   }
   state.counters["ns_per_frame"] =
-    benchmark::Counter(static_cast<double>(state.iterations()) * kBlock,
+    benchmark::Counter(static_cast<double>(state.iterations()) * block,
                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void SetBands(TALVEN& plug, bool oversampling)
+{
+  const double settings[][2] = {{kParamLowGain, 3},        {kParamLowFreq, 300},         {kParamLowMidGain, -3},
+                                {kParamLowMidFreq, 250},   {kParamMidGain, 2},           {kParamMidFreq, 1000},
+                                {kParamHighMidGain, 3},    {kParamHighMidFreq, 4},       {kParamHighGain, -2},
+                                {kParamOversampling, oversampling ? 1.0 : 0.0}};
+  for (const auto& s : settings)
+    SetParam(plug, static_cast<int>(s[0]), s[1]);
 }
 
 void BM_Engine(benchmark::State& state)
@@ -61,12 +71,7 @@ void BM_Engine(benchmark::State& state)
   }
 
   TALVEN plug;
-  const double settings[][2] = {{kParamLowGain, 3},        {kParamLowFreq, 300},         {kParamLowMidGain, -3},
-                                {kParamLowMidFreq, 250},   {kParamMidGain, 2},           {kParamMidFreq, 1000},
-                                {kParamHighMidGain, 3},    {kParamHighMidFreq, 4},       {kParamHighGain, -2},
-                                {kParamOversampling, oversampling ? 1.0 : 0.0}};
-  for (const auto& s : settings)
-    SetParam(plug, static_cast<int>(s[0]), s[1]);
+  SetBands(plug, oversampling);
 
   if (kind == kScalar)
   {
@@ -94,6 +99,21 @@ BENCHMARK(BM_Engine)
                  {0, 1},
                  {0, 1}})
   ->MeasureProcessCPUTime();
+
+// The widest kernel, stereo, by host block size: what a block costs beyond its frames.
+void BM_EngineBlock(benchmark::State& state)
+{
+  const int block = static_cast<int>(state.range(0));
+  TALVEN plug;
+  SetBands(plug, state.range(1) != 0);
+  IEngine engine(plug.Targets());
+  engine.Prepare(kRate, block);
+  engine.Reset();
+  state.SetLabel(KernelFor(engine.Isa())->name);
+  Run(state, plug, engine, 2, false, block);
+}
+
+BENCHMARK(BM_EngineBlock)->ArgNames({"block", "os"})->ArgsProduct({{64, 256, 512, 2048}, {0, 1}})->MeasureProcessCPUTime();
 
 // The vectorised saturation curve alone, values per second.
 void BM_Shape(benchmark::State& state)
