@@ -1,6 +1,7 @@
 // Linux: the editor in an X11 child window of the host's with a GLX context. The pictures and
 // the font come from this module's linked-in resources.
 #include "IGraphicsLinux.h"
+#include "IResourceProvider.h"
 #include "ModuleResources.h"
 #include "TALVEN_Editor.h"
 
@@ -12,12 +13,7 @@ ig::IGraphics* MakeEditorGraphics(ig::IGEditorDelegate& dlg)
 {
   void* module = ig::ModuleHandleOf(reinterpret_cast<const void*>(&MakeEditorGraphics));
   auto* g = new ig::IGraphicsLinux(dlg, kEditorWidth, kEditorHeight, kEditorFPS, kEditorScale);
-  g->SetResourceProvider({
-    [module](const char* name, const char* type, std::string& path) {
-      return ig::LocateResource(name, type, path, module);
-    },
-    [module](const char* path, const char* type, int& size) { return ig::LoadModuleResource(path, type, size, module); },
-  });
+  g->SetResourceProvider(ig::ModuleResourceProvider(module));
   return g;
 }
 

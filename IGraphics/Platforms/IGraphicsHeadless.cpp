@@ -1,43 +1,9 @@
 #include "IGraphicsHeadless.h"
 
-#include <fstream>
-#include <iterator>
-#include <sys/stat.h>
-
 #include "IGraphicsEditorDelegate.h"
 #include "IGraphicsHeadlessGL.h"
 
 namespace iplug::igraphics {
-
-namespace {
-
-bool IsFile(const std::string& path)
-{
-  struct stat st = {};
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-bool ReadFile(const std::string& path, std::vector<uint8_t>& bytes)
-{
-  std::ifstream in(path, std::ios::binary);
-  if (!in)
-    return false;
-  bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
-
-} // namespace
-
-IMemoryFont::IMemoryFont(const void* data, int size) : PlatformFont(false)
-{
-  if (data && size > 0)
-    mBytes.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
-}
-
-IFontDataPtr IMemoryFont::GetFontData()
-{
-  return std::make_unique<IFontData>(mBytes.data(), static_cast<int>(mBytes.size()), 0);
-}
 
 IGraphicsHeadless::IGraphicsHeadless(IGEditorDelegate& dlg, int w, int h, int fps, float scale)
   : IGraphicsNanoVG(dlg, w, h, fps, scale)
@@ -188,68 +154,24 @@ IPopupMenu* IGraphicsHeadless::OpenPlatformMenu(IPopupMenu&, const IRect&, bool&
 EResourceLocation IGraphicsHeadless::FindResourcePath(const char* name, const char* type, std::string& path,
                                                       const char*)
 {
-  path.clear();
-  if (!name || !*name)
-    return eNotFound;
-  if (mProvider.locate)
-  {
-    const EResourceLocation found = mProvider.locate(name, type ? type : "", path);
-    if (found != eNotFound)
-      return found;
-    path.clear();
-  }
-  for (const std::string& dir : mResourceDirs)
-  {
-    const std::string candidate = dir + "/" + name;
-    if (IsFile(candidate))
-    {
-      path = candidate;
-      return eFilePath;
-    }
-  }
-  if (IsFile(name))
-  {
-    path = name;
-    return eFilePath;
-  }
-  return eNotFound;
+  return FindResource(mProvider, name, type, mResourceDirs, path);
 }
 
 const void* IGraphicsHeadless::LoadResourceData(const char* path, const char* ext, int& size)
 {
-  size = 0;
-  if (!mProvider.load || !path)
-    return nullptr;
-  const void* data = mProvider.load(path, ext ? ext : "", size);
-  if (!data || size <= 0)
-  {
-    size = 0;
-    return nullptr;
-  }
-  return data;
+  return LoadResource(mProvider, path, ext, size);
 }
 
 PlatformFontPtr IGraphicsHeadless::LoadFontFromMemory(const char*, const void* data, int dataSize)
 {
-  if (!data || dataSize <= 0)
-    return nullptr;
-  return std::make_unique<IMemoryFont>(data, dataSize);
+  return MakeMemoryFont(data, dataSize);
 }
 
 PlatformFontPtr IGraphicsHeadless::LoadFontFromFile(const char*, const char* fileNameOrResID)
 {
   std::string path;
   const EResourceLocation location = FindResourcePath(fileNameOrResID, "ttf", path, GetBundleID());
-  if (location == eModuleResource)
-  {
-    int size = 0;
-    const void* data = LoadResourceData(path.c_str(), "ttf", size);
-    return data ? std::make_unique<IMemoryFont>(data, size) : nullptr;
-  }
-  std::vector<uint8_t> bytes;
-  if (location != eFilePath || !ReadFile(path, bytes) || bytes.empty())
-    return nullptr;
-  return std::make_unique<IMemoryFont>(bytes.data(), static_cast<int>(bytes.size()));
+  return LoadFontAt(mProvider, location, path);
 }
 
 } // namespace iplug::igraphics

@@ -12,30 +12,11 @@
 #include <vector>
 
 #include "IGraphicsNanoVG.h"
+#include "IResourceProvider.h"
 
 namespace iplug::igraphics {
 
 class HeadlessGLContext;
-
-// Resources linked into the module (film-strips, the font), looked up before files.
-struct IResourceProvider
-{
-  // eModuleResource with path set when the module holds name of this type
-  std::function<EResourceLocation(const char* name, const char* type, std::string& path)> locate;
-  // the bytes of a located resource, valid while the module is loaded; null when missing
-  std::function<const void*(const char* path, const char* type, int& size)> load;
-};
-
-// Font bytes handed from the platform side to the backend.
-class IMemoryFont : public PlatformFont
-{
-public:
-  IMemoryFont(const void* data, int size);
-  IFontDataPtr GetFontData() override;
-
-private:
-  std::vector<uint8_t> mBytes;
-};
 
 class IGraphicsHeadless : public IGraphicsNanoVG
 {

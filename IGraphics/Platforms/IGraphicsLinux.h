@@ -12,6 +12,7 @@
 
 #include "IGraphicsNanoVG.h"
 #include "IGraphicsLinuxServices.h"
+#include "IResourceProvider.h"
 
 namespace iplug {
 class Timer;
@@ -26,7 +27,7 @@ public:
   ~IGraphicsLinux() override;
 
   // Resources stored in the module, looked up before files (the module's make-graphics sets it).
-  void SetResourceProvider(ILinuxResourceProvider provider) { mProvider = std::move(provider); }
+  void SetResourceProvider(IResourceProvider provider) { mProvider = std::move(provider); }
 
   // One tick of the frame clock: X events, a pending screen-scale change, then a frame when
   // anything is dirty. The framework timer calls it; exposed for embeddings without one.
@@ -100,7 +101,7 @@ private:
 
   std::unique_ptr<X11State> mX;
   std::unique_ptr<Timer> mFrameClock;
-  ILinuxResourceProvider mProvider;
+  IResourceProvider mProvider;
   IRectList mDirtyRects; // kept between frames so that steady frames do not allocate
   float mPendingScreenScale = 0.f;
 

@@ -17,16 +17,6 @@ extern char** environ;
 
 namespace iplug::igraphics {
 
-ILinuxMemoryFont::ILinuxMemoryFont(const void* data, int size) : PlatformFont(false)
-{
-  if (data && size > 0)
-    mBytes.assign(static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
-}
-
-IFontDataPtr ILinuxMemoryFont::GetFontData()
-{
-  return std::make_unique<IFontData>(mBytes.data(), static_cast<int>(mBytes.size()), 0);
-}
 
 namespace linuxsvc {
 

@@ -1,6 +1,6 @@
 #pragma once
-// The Linux window's services that need no X connection: module resources and fonts from
-// memory, the key table, and the desktop's helper programs (xdg-open, zenity, kdialog).
+// The Linux window's services that need no X connection: the key table and the desktop's
+// helper programs (xdg-open, zenity, kdialog).
 // [ui thread]
 #include <cstdint>
 #include <functional>
@@ -11,26 +11,6 @@
 #include "IGraphicsTypes.h"
 
 namespace iplug::igraphics {
-
-// Resources linked into the module (film-strips, the font), looked up before files.
-struct ILinuxResourceProvider
-{
-  // eModuleResource with path set when the module holds name of this type
-  std::function<EResourceLocation(const char* name, const char* type, std::string& path)> locate;
-  // the bytes of a located resource, valid while the module is loaded; null when missing
-  std::function<const void*(const char* path, const char* type, int& size)> load;
-};
-
-// Font bytes handed from the window to the backend.
-class ILinuxMemoryFont : public PlatformFont
-{
-public:
-  ILinuxMemoryFont(const void* data, int size);
-  IFontDataPtr GetFontData() override;
-
-private:
-  std::vector<uint8_t> mBytes;
-};
 
 namespace linuxsvc {
 

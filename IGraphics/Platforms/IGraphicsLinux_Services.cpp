@@ -1,11 +1,9 @@
 // The window's services: the CLIPBOARD selection, dialogs and the desktop through helper
-// programs, fonts and resources from the module or from files.
+// programs, fonts and resources through the module's provider or from files.
 #include <poll.h>
 #include <sys/stat.h>
 
 #include <chrono>
-#include <fstream>
-#include <iterator>
 
 #include "IGraphicsLinux.h"
 #include "IGraphicsLinux_X11.h"
@@ -16,12 +14,6 @@ namespace {
 
 // a clipboard owner that does not answer within this time has nothing to give
 constexpr int kClipboardWaitMs = 500;
-
-bool IsFile(const std::string& path)
-{
-  struct stat st = {};
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
 
 std::string TrimmedLine(std::string text)
 {
@@ -211,63 +203,25 @@ bool IGraphicsLinux::RevealPath(const char* path, bool select)
 
 PlatformFontPtr IGraphicsLinux::LoadFontFromMemory(const char*, const void* data, int dataSize)
 {
-  if (!data || dataSize <= 0)
-    return nullptr;
-  return std::make_unique<ILinuxMemoryFont>(data, dataSize);
+  return MakeMemoryFont(data, dataSize);
 }
 
 PlatformFontPtr IGraphicsLinux::LoadFontFromFile(const char*, const char* fileNameOrResID)
 {
   std::string path;
   const EResourceLocation location = FindResourcePath(fileNameOrResID, "ttf", path, GetBundleID());
-  if (location == eModuleResource)
-  {
-    int size = 0;
-    const void* data = LoadResourceData(path.c_str(), "ttf", size);
-    return data ? std::make_unique<ILinuxMemoryFont>(data, size) : nullptr;
-  }
-  if (location != eFilePath)
-    return nullptr;
-  std::ifstream in(path, std::ios::binary);
-  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (bytes.empty())
-    return nullptr;
-  return std::make_unique<ILinuxMemoryFont>(bytes.data(), static_cast<int>(bytes.size()));
+  return LoadFontAt(mProvider, location, path);
 }
 
 EResourceLocation IGraphicsLinux::FindResourcePath(const char* name, const char* type, std::string& path,
                                                    const char*)
 {
-  path.clear();
-  if (!name || !*name)
-    return eNotFound;
-  if (mProvider.locate)
-  {
-    const EResourceLocation found = mProvider.locate(name, type ? type : "", path);
-    if (found != eNotFound)
-      return found;
-    path.clear();
-  }
-  if (IsFile(name))
-  {
-    path = name;
-    return eFilePath;
-  }
-  return eNotFound;
+  return FindResource(mProvider, name, type, {}, path);
 }
 
 const void* IGraphicsLinux::LoadResourceData(const char* path, const char* ext, int& size)
 {
-  size = 0;
-  if (!mProvider.load || !path)
-    return nullptr;
-  const void* data = mProvider.load(path, ext ? ext : "", size);
-  if (!data || size <= 0)
-  {
-    size = 0;
-    return nullptr;
-  }
-  return data;
+  return LoadResource(mProvider, path, ext, size);
 }
 
 } // namespace iplug::igraphics

@@ -29,14 +29,7 @@ public:
     void* module = ig::ModuleHandleOf(reinterpret_cast<const void*>(&RunEditorMode));
     auto* g = new ig::IGraphicsHeadless(*this, talven::kEditorWidth, talven::kEditorHeight, talven::kEditorFPS, mScale);
     g->SetResourceModule(module);
-    g->SetResourceProvider({
-      [module](const char* name, const char* type, std::string& path) {
-        return ig::LocateResource(name, type, path, module);
-      },
-      [module](const char* path, const char* type, int& size) {
-        return ig::LoadModuleResource(path, type, size, module);
-      },
-    });
+    g->SetResourceProvider(ig::ModuleResourceProvider(module));
     return g;
   }
 
