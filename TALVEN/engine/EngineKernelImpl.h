@@ -21,6 +21,7 @@
 // vector units, nine operations per vector and step.
 #include <cfloat>
 #include <cstring>
+#include <utility>
 
 #include "EngineKernel.h"
 
@@ -496,36 +497,106 @@ struct BandLanes
   // (lanes below C get the top C lanes of input). Whole
   // aligned rows: a load that straddled two stores would wait for both to
   // reach the cache instead of taking them from the store buffer.
-  template <bool kMasked, bool kChecked>
-  TALVEN_KERNEL_INLINE void Step(int step, V input, const double* rowIn, double* rowOut)
+  template <bool kChecked, class Active>
+  TALVEN_KERNEL_INLINE void Step(V input, const double* rowIn, double* rowOut, const Active& active)
   {
     V prev = input;
-#pragma GCC unroll 8
-    for (int v = 0; v < kVectors; ++v)
+    StepVectors<kChecked>(prev, rowIn, rowOut, active, std::make_integer_sequence<int, kVectors>{});
+  }
+
+private:
+  template <bool kChecked, class Active, int... kV>
+  TALVEN_KERNEL_INLINE void StepVectors(V& prev, const double* rowIn, double* rowOut, const Active& active,
+                                        std::integer_sequence<int, kV...>)
+  {
+    (StepVector<kChecked, kV>(prev, rowIn, rowOut, active), ...);
+  }
+
+  template <bool kChecked, int v, class Active>
+  TALVEN_KERNEL_INLINE void StepVector(V& prev, const double* rowIn, double* rowOut, const Active& active)
+  {
+    const V row = T::Load(rowIn + v * T::kWidth);
+    const V x = T::template ShiftIn<C>(prev, row);
+    prev = row;
+    // a vector with no active lane keeps its state, and no active lane reads its outputs
+    if constexpr (Active::template kIdle<v>)
+      return;
+    const V out = T::Fma(x, coef[kA0][v], z1[v]);
+    V nz1 = T::Fnma(coef[kB1][v], z1[v], T::Fma(x, coef[kK1][v], z2[v]));
+    V nz2 = T::Fnma(coef[kB2][v], z1[v], T::Mul(x, coef[kK2][v]));
+    if constexpr (kChecked)
     {
-      const V row = T::Load(rowIn + v * T::kWidth);
-      const V x = T::template ShiftIn<C>(prev, row);
-      prev = row;
-      const V out = T::Fma(x, coef[kA0][v], z1[v]);
-      V nz1 = T::Fnma(coef[kB1][v], z1[v], T::Fma(x, coef[kK1][v], z2[v]));
-      V nz2 = T::Fnma(coef[kB2][v], z1[v], T::Mul(x, coef[kK2][v]));
-      if constexpr (kChecked)
-      {
-        const M finite = T::Finite(T::Add(nz1, nz2));
-        nz1 = T::Select(finite, nz1, T::Zero());
-        nz2 = T::Select(finite, nz2, T::Zero());
-      }
-      if constexpr (kMasked)
-      {
-        const V s = T::Set1(static_cast<double>(step));
-        const M active = T::And(T::CmpLe(start[v], s), T::CmpLt(s, end[v]));
-        nz1 = T::Select(active, nz1, z1[v]);
-        nz2 = T::Select(active, nz2, z2[v]);
-      }
-      z1[v] = nz1;
-      z2[v] = nz2;
-      T::Store(rowOut + v * T::kWidth, RoundToSingle<T>(out));
+      const M finite = T::Finite(T::Add(nz1, nz2));
+      nz1 = T::Select(finite, nz1, T::Zero());
+      nz2 = T::Select(finite, nz2, T::Zero());
     }
+    if constexpr (!Active::template kAll<v>)
+    {
+      const M on = active.template Lanes<v>(*this);
+      nz1 = T::Select(on, nz1, z1[v]);
+      nz2 = T::Select(on, nz2, z2[v]);
+    }
+    z1[v] = nz1;
+    z2[v] = nz2;
+    T::Store(rowOut + v * T::kWidth, RoundToSingle<T>(out));
+  }
+};
+
+// Which lanes a step runs. Every lane, between the pipeline's filling and draining:
+struct AllLanes
+{
+  template <int v>
+  static constexpr bool kIdle = false;
+  template <int v>
+  static constexpr bool kAll = true;
+};
+
+// The lanes whose band has begun and not yet ended at this step, found at run time.
+template <class T, int C>
+struct LanesAtStep
+{
+  template <int v>
+  static constexpr bool kIdle = false;
+  template <int v>
+  static constexpr bool kAll = false;
+  typename T::V step;
+
+  template <int v>
+  TALVEN_KERNEL_INLINE typename T::M Lanes(const BandLanes<T, C>& lanes) const
+  {
+    return T::And(T::CmpLe(lanes.start[v], step), T::CmpLt(step, lanes.end[v]));
+  }
+};
+
+// Step kOffset of a segment's first group (kDrain false: band b has begun once the offset
+// reaches b kBandSkew) or of the group just after its last step (kDrain true: band b has
+// ended once the offset reaches b kBandSkew), known when the kernel is compiled.
+template <class T, int C, bool kDrain, int kOffset>
+struct LanesAtEdge
+{
+  static constexpr unsigned Bits(int v)
+  {
+    unsigned bits = 0;
+    for (int i = 0; i < T::kWidth; ++i)
+    {
+      const int lane = v * T::kWidth + i;
+      const int band = lane / C;
+      const bool on = lane < kNumBands * C && (kDrain ? kOffset < band * kBandSkew : kOffset >= band * kBandSkew);
+      bits |= on ? 1u << i : 0u;
+    }
+    return bits;
+  }
+  template <int v>
+  static constexpr bool kIdle = Bits(v) == 0;
+  template <int v>
+  static constexpr bool kAll = Bits(v) == (1u << T::kWidth) - 1 ||
+                               (Bits(v) != 0 && v * T::kWidth + T::kWidth > kNumBands * C &&
+                                Bits(v) == (1u << (kNumBands * C - v * T::kWidth)) - 1);
+
+  template <int v>
+  TALVEN_KERNEL_INLINE typename T::M Lanes(const BandLanes<T, C>&) const
+  {
+    return T::template MaskOf<Bits(v)>();
   }
 };
 
@@ -538,16 +609,32 @@ TALVEN_KERNEL_INLINE double* BandRow(KernelState& s, int step)
 // Steps from, to are even: a frame's value, then the inserted zero.
 static_assert((kNumBands - 1) * kBandSkew / 2 + 1 < kPad, "the draining reads zeros past the end");
 
-template <class T, int C, bool kMasked, bool kChecked>
+// Steps from, to, lanes masked by their band's active steps.
+template <class T, int C, bool kChecked>
 TALVEN_KERNEL_INLINE void RunSteps(KernelState& s, BandLanes<T, C>& lanes, const double* input, int from, int to)
 {
   for (int step = from; step < to; step += 2)
   {
     const typename T::V frame = T::Load(input + (step / 2) * C + C - T::kWidth);
-    lanes.template Step<kMasked, kChecked>(step, frame, BandRow<T, C>(s, step - kBandSkew), BandRow<T, C>(s, step));
-    lanes.template Step<kMasked, kChecked>(step + 1, T::Zero(), BandRow<T, C>(s, step + 1 - kBandSkew),
-                                            BandRow<T, C>(s, step + 1));
+    lanes.template Step<kChecked>(frame, BandRow<T, C>(s, step - kBandSkew), BandRow<T, C>(s, step),
+                                  LanesAtStep<T, C>{T::Set1(static_cast<double>(step))});
+    lanes.template Step<kChecked>(T::Zero(), BandRow<T, C>(s, step + 1 - kBandSkew), BandRow<T, C>(s, step + 1),
+                                  LanesAtStep<T, C>{T::Set1(static_cast<double>(step + 1))});
   }
+}
+
+// The segment's first group (kDrain false) or the group after its last step (kDrain true),
+// each lane's activity known for every step when the kernel is compiled: idle vectors are
+// skipped and the others take a constant mask.
+template <class T, int C, bool kChecked, bool kDrain>
+TALVEN_KERNEL_INLINE void RunEdgeGroup(KernelState& s, BandLanes<T, C>& lanes, const double* input, int group)
+{
+  [&]<int... kI>(std::integer_sequence<int, kI...>) {
+    (lanes.template Step<kChecked>(kI % 2 == 0 ? T::Load(input + ((group + kI) / 2) * C + C - T::kWidth) : T::Zero(),
+                                   BandRow<T, C>(s, group + kI - kBandSkew), BandRow<T, C>(s, group + kI),
+                                   LanesAtEdge<T, C, kDrain, kI>{}),
+     ...);
+  }(std::make_integer_sequence<int, kBandGroup>{});
 }
 
 // A whole group between the pipeline's filling and draining, the hot path: the
@@ -563,10 +650,10 @@ TALVEN_KERNEL_INLINE void RunFullGroup(KernelState& s, BandLanes<T, C>& lanes, c
 #pragma GCC unroll 16
   for (int i = 0; i < kBandGroup; i += 2)
   {
-    lanes.template Step<false, kChecked>(group + i, T::Load(frameInput + (i / 2) * C),
-                                         s.rows[(kBase + i - kBandSkew) & kMask], s.rows[(kBase + i) & kMask]);
-    lanes.template Step<false, kChecked>(group + i + 1, T::Zero(), s.rows[(kBase + i + 1 - kBandSkew) & kMask],
-                                         s.rows[(kBase + i + 1) & kMask]);
+    lanes.template Step<kChecked>(T::Load(frameInput + (i / 2) * C), s.rows[(kBase + i - kBandSkew) & kMask],
+                                  s.rows[(kBase + i) & kMask], AllLanes{});
+    lanes.template Step<kChecked>(T::Zero(), s.rows[(kBase + i + 1 - kBandSkew) & kMask],
+                                  s.rows[(kBase + i + 1) & kMask], AllLanes{});
   }
   const int n0 = (group - kFill) / 2;
 #pragma GCC unroll 16
@@ -602,7 +689,14 @@ void RunBands(KernelState& s, const double* input, int frames)
         RunFullGroup<T, C, kChecked, kBandGroup>(s, lanes, input, group);
       continue;
     }
-    RunSteps<T, C, true, kChecked>(s, lanes, input, group, end);
+    // the pipeline's edges: known patterns when every band runs at least a group's steps
+    static_assert(kFill == kBandGroup);
+    if (group == 0 && steps >= kBandGroup)
+      RunEdgeGroup<T, C, kChecked, false>(s, lanes, input, group);
+    else if (group == steps && steps >= kBandGroup)
+      RunEdgeGroup<T, C, kChecked, true>(s, lanes, input, group);
+    else
+      RunSteps<T, C, kChecked>(s, lanes, input, group, end);
 
     // the last band's output of doubled-rate sample m is in the row of step m + kFill
     for (int step = group; step < end; step += 2)

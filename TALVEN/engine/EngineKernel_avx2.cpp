@@ -39,6 +39,11 @@ struct Avx2
   static M CmpLt(V a, V b) { return _mm256_cmp_pd(a, b, _CMP_LT_OQ); }
   // every lane of a within b (false for NaN)
   static bool AllLe(V a, V b) { return _mm256_movemask_pd(_mm256_cmp_pd(a, b, _CMP_LE_OQ)) == 0xF; }
+  template <unsigned kBits>
+  static M MaskOf()
+  {
+    return _mm256_castsi256_pd(_mm256_setr_epi64x(kBits & 1 ? -1 : 0, kBits & 2 ? -1 : 0, kBits & 4 ? -1 : 0, kBits & 8 ? -1 : 0));
+  }
   static M And(M a, M b) { return _mm256_and_pd(a, b); }
   static V Select(M m, V a, V b) { return _mm256_blendv_pd(b, a, m); }
   // a0 b0 a1 b1 in lo, a2 b2 a3 b3 in hi

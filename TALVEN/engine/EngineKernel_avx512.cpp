@@ -51,6 +51,8 @@ struct Avx512
   static M CmpLt(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_LT_OQ); }
   // every lane of a within b (false for NaN)
   static bool AllLe(V a, V b) { return _mm512_cmp_pd_mask(a, b, _CMP_LE_OQ) == 0xFF; }
+  template <unsigned kBits>
+  static M MaskOf() { return static_cast<M>(kBits); }
   static M And(M a, M b) { return static_cast<M>(a & b); }
   static V Select(M m, V a, V b) { return _mm512_mask_blend_pd(m, b, a); }
   // a0 b0 a1 b1 ... in lo, the upper halves' pairs in hi

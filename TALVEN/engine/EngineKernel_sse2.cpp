@@ -39,6 +39,8 @@ struct Sse2
   static M CmpLt(V a, V b) { return _mm_cmplt_pd(a, b); }
   // every lane of a within b (false for NaN)
   static bool AllLe(V a, V b) { return _mm_movemask_pd(_mm_cmple_pd(a, b)) == 0x3; }
+  template <unsigned kBits>
+  static M MaskOf() { return _mm_castsi128_pd(_mm_set_epi64x(kBits & 2 ? -1 : 0, kBits & 1 ? -1 : 0)); }
   static M And(M a, M b) { return _mm_and_pd(a, b); }
   static V Select(M m, V a, V b) { return _mm_or_pd(_mm_and_pd(m, a), _mm_andnot_pd(m, b)); }
   // a0 b0 in lo, a1 b1 in hi
