@@ -58,7 +58,7 @@ compare_render() {
   local name=$1; shift
   local linux_says win_says
   linux_says=$("$linux_render" -o "$dir/render-linux.wav" "$@")
-  win_says=$(timeout 300 wine "$dir/host/talven-render.exe" -o "$dir/render-win.wav" "$@" </dev/null | tr -d '\r')
+  win_says=$(timeout 300 "${wine_fixed[@]}" wine "$dir/host/talven-render.exe" -o "$dir/render-win.wav" "$@" </dev/null | tr -d '\r')
   echo "render ($name): Linux $linux_says, Windows $win_says"
   [ "$linux_says" = "$win_says" ]
   python3 scripts/compare-renders.py "$dir/render-linux.wav" "$dir/render-win.wav" 1e-6
@@ -73,7 +73,7 @@ compare_render "driven, oversampled, every band moved" --set "Drive=12" --set "O
 linux_bundle=$linux_tree/TALVEN.aaxplugin
 win_bundle=$dir/TALVEN.aaxplugin
 "$linux_plughost" describe "$linux_bundle" --json >"$dir/describe-linux.json"
-timeout 300 wine "$dir/host/plughost/plughost.exe" describe "$win_bundle" --json </dev/null | tr -d '\r' \
+timeout 300 "${wine_fixed[@]}" wine "$dir/host/plughost/plughost.exe" describe "$win_bundle" --json </dev/null | tr -d '\r' \
   >"$dir/describe-win.json"
 if ! cmp -s "$dir/describe-linux.json" "$dir/describe-win.json"; then
   echo "plughost describe --json differs between Linux and Windows:"
@@ -82,7 +82,7 @@ if ! cmp -s "$dir/describe-linux.json" "$dir/describe-win.json"; then
 fi
 echo "plughost describe --json: Linux and Windows agree ($(wc -c <"$dir/describe-linux.json") bytes)"
 linux_says=$("$linux_plughost" render "$linux_bundle" -o "$dir/plughost-linux.wav")
-win_says=$(timeout 300 wine "$dir/host/plughost/plughost.exe" render "$win_bundle" -o "$dir/plughost-win.wav" \
+win_says=$(timeout 300 "${wine_fixed[@]}" wine "$dir/host/plughost/plughost.exe" render "$win_bundle" -o "$dir/plughost-win.wav" \
   </dev/null | tr -d '\r')
 echo "plughost render (default signal): Linux $linux_says, Windows $win_says"
 [ "$linux_says" = "$win_says" ]
@@ -90,17 +90,17 @@ python3 scripts/compare-renders.py "$dir/plughost-linux.wav" "$dir/plughost-win.
 
 # The editor in plughost.exe on the session's display, held to the Linux plughost's: the same panel but for
 # antialiasing, editors opened and closed twice, two instances side by side.
-winpath() { winepath -w "$1" 2>/dev/null; }
+winpath() { "${wine_fixed[@]}" winepath -w "$1" 2>/dev/null; }
 editor_win_png=$root/$dir/editor-win.png
 rm -f "$editor_win_png" "$dir/editor-linux.png"
-timeout 300 wine "$dir/host/plughost/plughost.exe" editor "$win_bundle" --seconds 3 --cycles 2 --instances 2 \
+timeout 300 "${wine_fixed[@]}" wine "$dir/host/plughost/plughost.exe" editor "$win_bundle" --seconds 3 --cycles 2 --instances 2 \
   --screenshot "$(winpath "$editor_win_png")" </dev/null >"$dir/editor-win.txt" 2>&1
 timeout 120 "$linux_plughost" editor "$linux_bundle" --seconds 3 --screenshot "$dir/editor-linux.png" </dev/null \
   >"$dir/editor-linux.txt" 2>&1
 python3 scripts/compare-images.py "$dir/editor-linux.png" "$editor_win_png" 8 0.02
 # A relative drag of 59 pixels up on the Mid Gain knob (4 x its 59-pixel travel per full turn) raises it from
 # 0.5 to 0.75, inside one gesture.
-timeout 120 wine "$dir/host/plughost/plughost.exe" editor "$win_bundle" --seconds 15 </dev/null \
+timeout 120 "${wine_fixed[@]}" wine "$dir/host/plughost/plughost.exe" editor "$win_bundle" --seconds 15 </dev/null \
   >"$dir/editor-drag.txt" 2>&1 &
 drag_pid=$!
 view=
@@ -131,9 +131,9 @@ echo "editor drag: $last ($begins begin, $ends end)"
 # prefix of its own so that every other test keeps 96.
 wine_session_stop
 wine_session_start "$dir" "$dir/wineprefix-dpi144"
-timeout 120 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f </dev/null >/dev/null 2>&1
+timeout 120 "${wine_fixed[@]}" wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 144 /f </dev/null >/dev/null 2>&1
 dpi_status=0
-timeout 300 wine "$dir/tests/test_graphics_win_window.exe" --gtest_filter='*At144Dpi*' </dev/null \
+timeout 300 "${wine_fixed[@]}" wine "$dir/tests/test_graphics_win_window.exe" --gtest_filter='*At144Dpi*' </dev/null \
   >"$dir/dpi144.txt" 2>&1 || dpi_status=$?
 tr -d '\r' <"$dir/dpi144.txt"
 # skipped counts as failed here: the display must be at 144 dpi

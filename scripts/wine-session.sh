@@ -10,6 +10,14 @@
 wine_session_xvfb_pid=
 wine_session_keeper_pid=
 
+# Every Wine program starts through this, without address-space randomisation. Debian's wine64 has no
+# preloader to reserve Windows' fixed addresses before the C library starts: the kernel puts its heap
+# anywhere in the gigabyte above the loader (0x7d000000), and about one start in five thousand the heap
+# covers 0x7ffe0000, where Wine maps the shared user data. Wine then ends with status 1 before the program
+# starts ("failed to map the shared user data", an error that WINEDEBUG=-all hides). Without randomisation
+# the heap follows the loader, 44 MB below. Children started by a Wine program inherit it.
+wine_fixed=(setarch "$(uname -m)" -R)
+
 # wine_session_start TREE [PREFIX]: a display, the prefix (TREE/wineprefix unless given), its server,
 # services and desktop
 wine_session_start() {
@@ -35,7 +43,7 @@ wine_session_start() {
   : >"$WINE_SESSION_SERVER_LOG"
   wineserver -p </dev/null >>"$WINE_SESSION_SERVER_LOG" 2>&1
   if [ ! -f "$WINEPREFIX/system.reg" ]; then
-    timeout 300 wineboot -i </dev/null >/dev/null 2>&1
+    timeout 300 "${wine_fixed[@]}" wineboot -i </dev/null >/dev/null 2>&1
   fi
   # The first program of a server session starts the session's helpers (wineboot, services, desktop), which
   # inherit its output: nothing of theirs may reach the caller's pipe. Run alone, it also lets them come up
@@ -43,15 +51,15 @@ wine_session_start() {
   # A crashing program must fail its test, not wait on a dialog, and with no debugger to attach it exits
   # with its exception code (the automatic debugger sometimes ends it with status 0). Without a window
   # manager Wine would wait on each destroyed window; it draws its own frames instead.
-  timeout 120 wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+  timeout 120 "${wine_fixed[@]}" wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
     </dev/null >/dev/null 2>&1
-  timeout 120 wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /d false /f \
+  timeout 120 "${wine_fixed[@]}" wine reg add 'HKLM\Software\Microsoft\Windows NT\CurrentVersion\AeDebug' /v Debugger /d false /f \
     </dev/null >/dev/null 2>&1
-  timeout 120 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
+  timeout 120 "${wine_fixed[@]}" wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f </dev/null >/dev/null 2>&1
   # The desktop, held open until wine_session_stop.
   local ready
   ready=$(mktemp)
-  wine "$tree/tests/wine_desktop_keeper.exe" </dev/null >"$ready" 2>/dev/null &
+  "${wine_fixed[@]}" wine "$tree/tests/wine_desktop_keeper.exe" </dev/null >"$ready" 2>/dev/null &
   wine_session_keeper_pid=$!
   for _ in $(seq 300); do grep -q ready "$ready" && break; sleep 0.1; done
   if ! grep -q ready "$ready"; then
