@@ -100,7 +100,7 @@ int MatchingFace(HDC dc, const std::vector<uint8_t>& collection)
   {
     win::FontFileFace face;
     if (win::ReadFontFileFace(collection.data(), collection.size(), i, face) &&
-        lstrcmpiW(reinterpret_cast<const wchar_t*>(face.family.c_str()), selected) == 0)
+        lstrcmpiW(std::wstring(face.family.begin(), face.family.end()).c_str(), selected) == 0)
       return i;
   }
   return 0;
