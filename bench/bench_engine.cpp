@@ -3,6 +3,7 @@
 // on, full-scale noise and denormal input. 48 kHz, blocks of 512, five bands
 // active as in the LV2 peer run. Prints ns per frame (per stereo frame in stereo).
 #include <benchmark/benchmark.h>
+#include <immintrin.h>
 
 #include <random>
 #include <vector>
@@ -114,6 +115,55 @@ void BM_EngineBlock(benchmark::State& state)
 }
 
 BENCHMARK(BM_EngineBlock)->ArgNames({"block", "os"})->ArgsProduct({{64, 256, 512, 2048}, {0, 1}})->MeasureProcessCPUTime();
+
+// What one 512-bit FMA costs on this processor when nothing waits on anything: twelve
+// independent chains. The engine's widest kernel is bound by this rate times its
+// operations per frame.
+__attribute__((target("avx512f,fma"))) void FmaChains(long rounds, double* out)
+{
+  const __m512d m = _mm512_set1_pd(0.999999);
+  __m512d a0 = m, a1 = m, a2 = m, a3 = m, a4 = m, a5 = m, a6 = m, a7 = m, a8 = m, a9 = m, a10 = m, a11 = m;
+  for (long r = 0; r < rounds; ++r)
+  {
+    // each in a register of its own; the empty asm keeps the compiler from folding the chains
+    asm volatile("vfmadd213pd %1, %1, %0" : "+v"(a0) : "v"(m));
+    asm volatile("vfmadd213pd %1, %1, %0" : "+v"(a1) : "v"(m));
+    asm volatile("vfmadd213pd %1, %1, %0" : "+v"(a2) : "v"(m));
+    asm volatile("vfmadd213pd %1, %1, %0" : "+v"(a3) : "v"(m));
+    asm volatile("vfmadd213pd %1, %1, %0" : "+v"(a4) : "v"(m));
+    asm volatile("vfmadd213pd %1, %1, %0" : "+v"(a5) : "v"(m));
+    asm volatile("vfmadd213pd %1, %1, %0" : "+v"(a6) : "v"(m));
+    asm volatile("vfmadd213pd %1, %1, %0" : "+v"(a7) : "v"(m));
+    asm volatile("vfmadd213pd %1, %1, %0" : "+v"(a8) : "v"(m));
+    asm volatile("vfmadd213pd %1, %1, %0" : "+v"(a9) : "v"(m));
+    asm volatile("vfmadd213pd %1, %1, %0" : "+v"(a10) : "v"(m));
+    asm volatile("vfmadd213pd %1, %1, %0" : "+v"(a11) : "v"(m));
+  }
+  const __m512d sum = _mm512_add_pd(_mm512_add_pd(_mm512_add_pd(a0, a1), _mm512_add_pd(a2, a3)),
+                                    _mm512_add_pd(_mm512_add_pd(_mm512_add_pd(a4, a5), _mm512_add_pd(a6, a7)),
+                                                  _mm512_add_pd(_mm512_add_pd(a8, a9), _mm512_add_pd(a10, a11))));
+  _mm512_storeu_pd(out, sum);
+}
+
+void BM_Fma512Throughput(benchmark::State& state)
+{
+  if (!IsaSupported(EIsa::eAvx512))
+  {
+    state.SkipWithError("AVX-512 not supported here");
+    return;
+  }
+  constexpr long kRounds = 1 << 16;
+  double out[8];
+  for (auto _ : state)
+  {
+    FmaChains(kRounds, out);
+    benchmark::DoNotOptimize(out);
+  }
+  state.counters["ns_per_op"] = benchmark::Counter(static_cast<double>(state.iterations()) * kRounds * 12,
+                                                   benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(BM_Fma512Throughput)->MeasureProcessCPUTime();
 
 // The vectorised saturation curve alone, values per second.
 void BM_Shape(benchmark::State& state)
