@@ -9,7 +9,7 @@
 #include "HostWindow.h"
 #include "Instance.h"
 #include "ParameterThread.h"
-#include "PngWriter.h"
+#include "PngFile.h"
 #include "RenderCommand.h"
 
 namespace plughost {
@@ -88,7 +88,7 @@ bool WriteScreenshot(HostWindow& window, const std::string& path, std::string& e
 {
   std::vector<uint8_t> rgba;
   int width = 0, height = 0;
-  return window.CapturePixels(rgba, width, height, error) && WritePngFile(path, rgba, width, height, error);
+  return window.CapturePixels(rgba, width, height, error) && talvenhost::WritePng(path, rgba, width, height, error);
 }
 
 // restored state and settings reach open editors as a host's automation does; what they make the effect ask

@@ -4,14 +4,10 @@
 #include <cmath>
 #include <memory>
 
-// local to this file, so that other PNG writers linked into the same tool do not clash
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#include <stb_image_write.h>
-
 #include "IControl.h"
 #include "IGraphicsEditorDelegate.h"
 #include "IGraphicsHeadless.h"
+#include "PngFile.h"
 #include "ResponsePlot.h"
 
 namespace talvenhost {
@@ -162,7 +158,7 @@ bool WritePlotPng(const PlotLayout& layout, const std::string& path, std::string
     error = "the plot's pixels could not be read back";
     return false;
   }
-  if (!stbi_write_png(path.c_str(), width, height, 4, rgba.data(), width * 4))
+  if (!WritePng(path, rgba, width, height, error))
   {
     error = "cannot write the plot '" + path + "'";
     return false;

@@ -13,7 +13,7 @@ int RunCardMode(const SnapshotOptions& options)
   int width = 0, height = 0;
   std::string error;
   if (!iplug::igraphics::RenderTestCard(options.scale, rgba, width, height, error) ||
-      !WritePng(options.out, rgba, width, height, error))
+      !talvenhost::WritePng(options.out, rgba, width, height, error))
   {
     std::fprintf(stderr, "talven-snapshot: %s\n", error.c_str());
     return 1;

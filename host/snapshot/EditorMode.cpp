@@ -121,7 +121,7 @@ int RunEditorMode(const SnapshotOptions& options)
   std::vector<uint8_t> rgba;
   int width = 0, height = 0;
   session.RunFrame();
-  if (!session.ReadPixels(rgba, width, height) || !WritePng(options.out, rgba, width, height, error))
+  if (!session.ReadPixels(rgba, width, height) || !talvenhost::WritePng(options.out, rgba, width, height, error))
   {
     std::fprintf(stderr, "talven-snapshot: %s\n", error.empty() ? "the editor could not be read back" : error.c_str());
     return 1;

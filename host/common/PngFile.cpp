@@ -1,6 +1,5 @@
-#include "PngWriter.h"
+#include "PngFile.h"
 
-#define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
@@ -8,10 +7,9 @@
 #include <stb_image_write.h>
 #pragma GCC diagnostic pop
 
-namespace plughost {
+namespace talvenhost {
 
-bool WritePngFile(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height,
-                  std::string& error)
+bool WritePng(const std::string& path, const std::vector<uint8_t>& rgba, int width, int height, std::string& error)
 {
   if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
   {
@@ -26,4 +24,4 @@ bool WritePngFile(const std::string& path, const std::vector<uint8_t>& rgba, int
   return true;
 }
 
-} // namespace plughost
+} // namespace talvenhost
