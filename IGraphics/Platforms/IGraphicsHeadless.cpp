@@ -154,12 +154,12 @@ IPopupMenu* IGraphicsHeadless::OpenPlatformMenu(IPopupMenu&, const IRect&, bool&
 EResourceLocation IGraphicsHeadless::FindResourcePath(const char* name, const char* type, std::string& path,
                                                       const char*)
 {
-  return FindResource(mProvider, name, type, mResourceDirs, path);
+  return FindProvidedResource(mProvider, name, type, mResourceDirs, path);
 }
 
 const void* IGraphicsHeadless::LoadResourceData(const char* path, const char* ext, int& size)
 {
-  return LoadResource(mProvider, path, ext, size);
+  return LoadProvidedResource(mProvider, path, ext, size);
 }
 
 PlatformFontPtr IGraphicsHeadless::LoadFontFromMemory(const char*, const void* data, int dataSize)

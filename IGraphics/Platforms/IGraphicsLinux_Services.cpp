@@ -216,12 +216,12 @@ PlatformFontPtr IGraphicsLinux::LoadFontFromFile(const char*, const char* fileNa
 EResourceLocation IGraphicsLinux::FindResourcePath(const char* name, const char* type, std::string& path,
                                                    const char*)
 {
-  return FindResource(mProvider, name, type, {}, path);
+  return FindProvidedResource(mProvider, name, type, {}, path);
 }
 
 const void* IGraphicsLinux::LoadResourceData(const char* path, const char* ext, int& size)
 {
-  return LoadResource(mProvider, path, ext, size);
+  return LoadProvidedResource(mProvider, path, ext, size);
 }
 
 } // namespace iplug::igraphics

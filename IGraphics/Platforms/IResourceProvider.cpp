@@ -2,21 +2,11 @@
 
 #include <fstream>
 #include <iterator>
-#include <sys/stat.h>
 
 #include "ModuleResources.h"
+#include "ModuleResourcesNames.h"
 
 namespace iplug::igraphics {
-
-namespace {
-
-bool IsFile(const std::string& path)
-{
-  struct stat st = {};
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-} // namespace
 
 IResourceProvider ModuleResourceProvider(void* module)
 {
@@ -26,7 +16,7 @@ IResourceProvider ModuleResourceProvider(void* module)
   };
 }
 
-EResourceLocation FindResource(const IResourceProvider& provider, const char* name, const char* type,
+EResourceLocation FindProvidedResource(const IResourceProvider& provider, const char* name, const char* type,
                                const std::vector<std::string>& dirs, std::string& path)
 {
   path.clear();
@@ -42,13 +32,13 @@ EResourceLocation FindResource(const IResourceProvider& provider, const char* na
   for (const std::string& dir : dirs)
   {
     const std::string candidate = dir + "/" + name;
-    if (IsFile(candidate))
+    if (FileExists(candidate.c_str()))
     {
       path = candidate;
       return eFilePath;
     }
   }
-  if (IsFile(name))
+  if (FileExists(name))
   {
     path = name;
     return eFilePath;
@@ -56,7 +46,7 @@ EResourceLocation FindResource(const IResourceProvider& provider, const char* na
   return eNotFound;
 }
 
-const void* LoadResource(const IResourceProvider& provider, const char* path, const char* type, int& size)
+const void* LoadProvidedResource(const IResourceProvider& provider, const char* path, const char* type, int& size)
 {
   size = 0;
   if (!provider.load || !path)
@@ -93,7 +83,7 @@ PlatformFontPtr LoadFontAt(const IResourceProvider& provider, EResourceLocation 
   if (location == eModuleResource)
   {
     int size = 0;
-    const void* data = LoadResource(provider, path.c_str(), "ttf", size);
+    const void* data = LoadProvidedResource(provider, path.c_str(), "ttf", size);
     return MakeMemoryFont(data, size);
   }
   if (location != eFilePath)

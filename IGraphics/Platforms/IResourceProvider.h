@@ -25,11 +25,11 @@ struct IResourceProvider
 IResourceProvider ModuleResourceProvider(void* module);
 
 // The provider's resource; else name in each of dirs, then name itself, as a regular file.
-EResourceLocation FindResource(const IResourceProvider& provider, const char* name, const char* type,
+EResourceLocation FindProvidedResource(const IResourceProvider& provider, const char* name, const char* type,
                                const std::vector<std::string>& dirs, std::string& path);
 
 // The bytes of a resource the provider located; null, with size 0, when missing or empty.
-const void* LoadResource(const IResourceProvider& provider, const char* path, const char* type, int& size);
+const void* LoadProvidedResource(const IResourceProvider& provider, const char* path, const char* type, int& size);
 
 // Font bytes handed from the platform side to the backend.
 class IMemoryFont : public PlatformFont

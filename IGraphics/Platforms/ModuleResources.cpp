@@ -43,4 +43,17 @@ bool QuotedResourcePath(const std::string& lowerName, std::string& path)
   return true;
 }
 
+EResourceLocation ModuleResourceOrFile(bool inModule, const std::string& lowerName, const char* name,
+                                       std::string& path)
+{
+  if (inModule && QuotedResourcePath(lowerName, path))
+    return eModuleResource;
+  if (FileExists(name))
+  {
+    path = name;
+    return eFilePath;
+  }
+  return eNotFound;
+}
+
 } // namespace iplug::igraphics

@@ -49,13 +49,13 @@ const IModuleResource* FindResource(void* module, F&& func)
   return nullptr;
 }
 
+} // namespace
+
 bool FileExists(const char* path)
 {
   struct stat info{};
-  return ::stat(path, &info) == 0 && S_ISREG(info.st_mode);
+  return path && ::stat(path, &info) == 0 && S_ISREG(info.st_mode);
 }
-
-} // namespace
 
 bool RegisterModuleResources(const IModuleResource* table, int count)
 {
@@ -82,14 +82,7 @@ EResourceLocation LocateResource(const char* name, const char* type, std::string
   const IModuleResource* found = FindResource(module, [&](const IModuleResource& res) {
     return upperType == res.type && StoredNameMatches(res.name, lowerName);
   });
-  if (found && QuotedResourcePath(lowerName, path))
-    return eModuleResource;
-  if (FileExists(name))
-  {
-    path = name;
-    return eFilePath;
-  }
-  return eNotFound;
+  return ModuleResourceOrFile(found != nullptr, lowerName, name, path);
 }
 
 const void* LoadModuleResource(const char* name, const char* type, int& size, void* module)

@@ -24,9 +24,11 @@ BOOL CALLBACK MatchName(HMODULE, LPCSTR, LPSTR name, LONG_PTR param)
   return !search->found;
 }
 
+} // namespace
+
 bool FileExists(const char* path)
 {
-  const int n = ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, nullptr, 0);
+  const int n = path ? ::MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, path, -1, nullptr, 0) : 0;
   if (n <= 0)
     return false;
   std::wstring wide(static_cast<size_t>(n), L'\0');
@@ -34,8 +36,6 @@ bool FileExists(const char* path)
   const DWORD attributes = ::GetFileAttributesW(wide.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
-
-} // namespace
 
 bool RegisterModuleResources(const IModuleResource*, int)
 {
@@ -59,14 +59,7 @@ EResourceLocation LocateResource(const char* name, const char* type, std::string
   const std::string upperType = UpperCase(type);
   Search search{LowerCase(name)};
   ::EnumResourceNamesA(static_cast<HMODULE>(module), upperType.c_str(), MatchName, reinterpret_cast<LONG_PTR>(&search));
-  if (search.found && QuotedResourcePath(search.lowerName, path))
-    return eModuleResource;
-  if (FileExists(name))
-  {
-    path = name;
-    return eFilePath;
-  }
-  return eNotFound;
+  return ModuleResourceOrFile(search.found, search.lowerName, name, path);
 }
 
 const void* LoadModuleResource(const char* name, const char* type, int& size, void* module)
