@@ -15,10 +15,9 @@
 //   rate steps behind band k - 1, reading that band's output from a ring of
 //   rows kBandSkew steps back (shifted one band on in registers), so the bands
 //   of one step are independent and fill the vector.
-// - decimation and trim: vectorised over time, several output vectors per set
-//   of loads.
-// Unaligned loads, not arithmetic, bound the FIRs; the bands are bound by the
-// vector units, nine operations per vector and step.
+// - decimation and trim: vectorised over time, two output vectors per set of
+//   loads, as the drive's FIRs.
+// The bands take most of the time: nine vector operations per vector and step.
 #include <cfloat>
 #include <cstring>
 #include <utility>
@@ -242,49 +241,6 @@ TALVEN_KERNEL_INLINE void FoldedFirPair(const TapArray<N>& taps, const double* p
   }
   out0 = sums[0];
   out1 = sums[1];
-}
-
-// The same filter for kFirBlocks consecutive vectors of outputs at once, its
-// taps unfolded: the vectors' windows overlap, so each input vector is loaded
-// once for all of them (unaligned loads, not arithmetic, bound the folded form).
-// q is p + 1: the 2N inputs of one output are contiguous.
-inline constexpr int kFirBlocks = 2;
-
-template <std::size_t N>
-constexpr double UnfoldedTap(const TapArray<N>& taps, int i)
-{
-  return i < static_cast<int>(N) ? taps.v[N - 1 - static_cast<std::size_t>(i)] : taps.v[static_cast<std::size_t>(i) - N];
-}
-
-template <class T, std::size_t N>
-TALVEN_KERNEL_INLINE void SymmetricFirBlocks(const TapArray<N>& taps, const double* p, typename T::V (&out)[kFirBlocks])
-{
-  using V = typename T::V;
-  constexpr int W = T::kWidth;
-  constexpr int kSpan = 2 * static_cast<int>(N);
-  const double* window = p - (static_cast<std::ptrdiff_t>(N) - 1);
-  // four sums per vector: a chain of 2N / 4 dependent FMAs is as long as the
-  // FMA units take for all of them, so latency does not bound the filter
-  constexpr int kSums = 4;
-  V acc[kFirBlocks][kSums];
-  for (auto& a : acc)
-    for (V& v : a)
-      v = T::Zero();
-#pragma GCC unroll 256
-  for (int u = 0; u < kSpan + W * (kFirBlocks - 1); ++u)
-  {
-    V x = T::Load(window + u);
-    asm("" : "+v"(x)); // one load in a register for all blocks; left alone, GCC folds it into every FMA
-#pragma GCC unroll 8
-    for (int b = 0; b < kFirBlocks; ++b)
-    {
-      const int i = u - W * b;
-      if (i >= 0 && i < kSpan)
-        acc[b][i % kSums] = T::Fma(T::Set1(UnfoldedTap(taps, i)), x, acc[b][i % kSums]);
-    }
-  }
-  for (int b = 0; b < kFirBlocks; ++b)
-    out[b] = T::Add(T::Add(acc[b][0], acc[b][1]), T::Add(acc[b][2], acc[b][3]));
 }
 
 // The frame's alternating offset, for a vector starting at an even frame.
@@ -600,7 +556,6 @@ struct LanesAtEdge
   }
 };
 
-template <class T, int C>
 TALVEN_KERNEL_INLINE double* BandRow(KernelState& s, int step)
 {
   return s.rows[step & (kBandRows - 1)];
@@ -616,9 +571,9 @@ TALVEN_KERNEL_INLINE void RunSteps(KernelState& s, BandLanes<T, C>& lanes, const
   for (int step = from; step < to; step += 2)
   {
     const typename T::V frame = T::Load(input + (step / 2) * C + C - T::kWidth);
-    lanes.template Step<kChecked>(frame, BandRow<T, C>(s, step - kBandSkew), BandRow<T, C>(s, step),
+    lanes.template Step<kChecked>(frame, BandRow(s, step - kBandSkew), BandRow(s, step),
                                   LanesAtStep<T, C>{T::Set1(static_cast<double>(step))});
-    lanes.template Step<kChecked>(T::Zero(), BandRow<T, C>(s, step + 1 - kBandSkew), BandRow<T, C>(s, step + 1),
+    lanes.template Step<kChecked>(T::Zero(), BandRow(s, step + 1 - kBandSkew), BandRow(s, step + 1),
                                   LanesAtStep<T, C>{T::Set1(static_cast<double>(step + 1))});
   }
 }
@@ -631,7 +586,7 @@ TALVEN_KERNEL_INLINE void RunEdgeGroup(KernelState& s, BandLanes<T, C>& lanes, c
 {
   [&]<int... kI>(std::integer_sequence<int, kI...>) {
     (lanes.template Step<kChecked>(kI % 2 == 0 ? T::Load(input + ((group + kI) / 2) * C + C - T::kWidth) : T::Zero(),
-                                   BandRow<T, C>(s, group + kI - kBandSkew), BandRow<T, C>(s, group + kI),
+                                   BandRow(s, group + kI - kBandSkew), BandRow(s, group + kI),
                                    LanesAtEdge<T, C, kDrain, kI>{}),
      ...);
   }(std::make_integer_sequence<int, kBandGroup>{});
@@ -704,8 +659,8 @@ void RunBands(KernelState& s, const double* input, int frames)
       const int n = (step - kFill) / 2;
       if (step < kFill || n >= frames)
         continue;
-      const double* first = BandRow<T, C>(s, step);
-      const double* second = BandRow<T, C>(s, step + 1);
+      const double* first = BandRow(s, step);
+      const double* second = BandRow(s, step + 1);
       for (int c = 0; c < C; ++c)
       {
         s.channel[c].e1[kHistory + n] = first[kColumn + c];
@@ -727,11 +682,11 @@ void DecimateAndTrim(KernelChannel& ch, double* out, const KernelSegment& seg)
   const V trim = T::Set1(seg.trim);
   constexpr int W = T::kWidth;
   alignas(64) double tail[W];
-  for (int n = 0; n < seg.frames; n += W * kFirBlocks)
+  for (int n = 0; n < seg.frames; n += 2 * W)
   {
-    V sums[kFirBlocks];
-    SymmetricFirBlocks<T>(kDecimatorTaps, ch.e2 + kHistory + n - kCentre - 1, sums);
-    for (int b = 0; b < kFirBlocks; ++b)
+    V sums[2];
+    FoldedFirPair<T>(kDecimatorTaps, ch.e2 + kHistory + n - kCentre - 1, sums[0], sums[1]);
+    for (int b = 0; b < 2; ++b)
     {
       const int at = n + W * b;
       if (at >= seg.frames)
