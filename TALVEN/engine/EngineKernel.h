@@ -46,11 +46,18 @@ struct alignas(64) KernelChannel
   double trim[kSegmentFrames + kPad];
 };
 
+// The band lanes of one channel are the bands; of two, lane 2 band + channel.
+inline constexpr int BandLane(int channels, int band, int channel) { return band * channels + channel; }
+
 struct alignas(64) KernelState
 {
-  double coefficients[kNumBands][kNumEngineChannels][kNumCoefficients];
-  double z1[kNumBands][kNumEngineChannels];
-  double z2[kNumBands][kNumEngineChannels];
+  // Per channel count, the bands' coefficients by lane, written when a band is designed:
+  // a0, b1, b2 as designed, in the places of a1 and a2 the folded k1 = a1 - b1 a0 and
+  // k2 = a2 - b2 a0. Unused lanes hold zeros.
+  double laneCoefficients[kNumEngineChannels][kNumCoefficients][kMaxBandLanes];
+  // The filter states by lane of two channels; one channel runs on channel 0's.
+  alignas(64) double z1[kMaxBandLanes];
+  alignas(64) double z2[kMaxBandLanes];
   KernelChannel channel[kNumEngineChannels];
   // both channels' drive output interleaved frame by frame, from kInputFront: a step
   // reads a whole vector ending at its frame's values

@@ -398,50 +398,58 @@ struct BandLanes
   V z1[kVectors], z2[kVectors];
   V start[kVectors], end[kVectors]; // the steps each lane is active in
 
-  static int Band(int lane) { return lane / C; }
+  // the lanes of vector v in use
+  static constexpr unsigned UsedBits(int v)
+  {
+    unsigned bits = 0;
+    for (int i = 0; i < T::kWidth; ++i)
+      bits |= v * T::kWidth + i < kLanes ? 1u << i : 0u;
+    return bits;
+  }
+
+  // The step each lane's band begins at; unused lanes never do.
+  struct LaneStarts
+  {
+    alignas(64) double v[kVectors * T::kWidth];
+  };
+  static constexpr LaneStarts kStarts = [] {
+    LaneStarts t{};
+    for (int l = 0; l < kVectors * T::kWidth; ++l)
+      t.v[l] = l < kLanes ? (l / C) * kBandSkew : 1e18;
+    return t;
+  }();
 
   TALVEN_KERNEL_INLINE void Load(const KernelState& s, int steps)
   {
-    alignas(64) double lanes[kNumCoefficients + 4][kVectors * T::kWidth];
-    for (int l = 0; l < kVectors * T::kWidth; ++l)
-    {
-      const bool used = l < kLanes;
-      const int b = used ? Band(l) : 0, c = used ? l % C : 0;
-      const double* k = s.coefficients[b][c];
-      lanes[kA0][l] = used ? k[kA0] : 0.0;
-      lanes[kK1][l] = used ? k[kA1] - k[kB1] * k[kA0] : 0.0;
-      lanes[kK2][l] = used ? k[kA2] - k[kB2] * k[kA0] : 0.0;
-      lanes[kB1][l] = used ? k[kB1] : 0.0;
-      lanes[kB2][l] = used ? k[kB2] : 0.0;
-      lanes[kNumCoefficients][l] = used ? s.z1[b][c] : 0.0;
-      lanes[kNumCoefficients + 1][l] = used ? s.z2[b][c] : 0.0;
-      lanes[kNumCoefficients + 2][l] = b * kBandSkew;
-      lanes[kNumCoefficients + 3][l] = used ? b * kBandSkew + steps : -1.0;
-    }
+    const auto& table = s.laneCoefficients[C - 1];
+    alignas(64) double state[2][kVectors * T::kWidth] = {};
+    if constexpr (C == 1)
+      for (int l = 0; l < kLanes; ++l)
+      {
+        state[0][l] = s.z1[BandLane(2, l, 0)];
+        state[1][l] = s.z2[BandLane(2, l, 0)];
+      }
     for (int v = 0; v < kVectors; ++v)
     {
       for (int j = 0; j < kNumCoefficients; ++j)
-        coef[j][v] = T::Load(lanes[j] + v * T::kWidth);
-      z1[v] = T::Load(lanes[kNumCoefficients] + v * T::kWidth);
-      z2[v] = T::Load(lanes[kNumCoefficients + 1] + v * T::kWidth);
-      start[v] = T::Load(lanes[kNumCoefficients + 2] + v * T::kWidth);
-      end[v] = T::Load(lanes[kNumCoefficients + 3] + v * T::kWidth);
+        coef[j][v] = T::Load(table[j] + v * T::kWidth);
+      z1[v] = T::Load((C == 2 ? s.z1 : state[0]) + v * T::kWidth);
+      z2[v] = T::Load((C == 2 ? s.z2 : state[1]) + v * T::kWidth);
+      start[v] = T::Load(kStarts.v + v * T::kWidth);
+      end[v] = T::Add(start[v], T::Set1(static_cast<double>(steps)));
     }
   }
 
   TALVEN_KERNEL_INLINE void Save(KernelState& s) const
   {
-    alignas(64) double lanes[2][kVectors * T::kWidth];
-    for (int v = 0; v < kVectors; ++v)
-    {
-      T::Store(lanes[0] + v * T::kWidth, z1[v]);
-      T::Store(lanes[1] + v * T::kWidth, z2[v]);
-    }
-    for (int l = 0; l < kLanes; ++l)
-    {
-      s.z1[Band(l)][l % C] = lanes[0][l];
-      s.z2[Band(l)][l % C] = lanes[1][l];
-    }
+    alignas(64) double state[2][kVectors * T::kWidth];
+    SaveVectors(C == 2 ? s.z1 : state[0], C == 2 ? s.z2 : state[1], std::make_integer_sequence<int, kVectors>{});
+    if constexpr (C == 1)
+      for (int l = 0; l < kLanes; ++l)
+      {
+        s.z1[BandLane(2, l, 0)] = state[0][l];
+        s.z2[BandLane(2, l, 0)] = state[1][l];
+      }
   }
 
   // One doubled-rate step of every lane, the state update written so that z1
@@ -461,6 +469,15 @@ struct BandLanes
   }
 
 private:
+  // unused lanes stay zero, whatever reached them
+  template <int... kV>
+  TALVEN_KERNEL_INLINE void SaveVectors(double* outZ1, double* outZ2, std::integer_sequence<int, kV...>) const
+  {
+    ((T::Store(outZ1 + kV * T::kWidth, T::Select(T::template MaskOf<UsedBits(kV)>(), z1[kV], T::Zero())),
+      T::Store(outZ2 + kV * T::kWidth, T::Select(T::template MaskOf<UsedBits(kV)>(), z2[kV], T::Zero()))),
+     ...);
+  }
+
   template <bool kChecked, class Active, int... kV>
   TALVEN_KERNEL_INLINE void StepVectors(V& prev, const double* rowIn, double* rowOut, const Active& active,
                                         std::integer_sequence<int, kV...>)

@@ -54,14 +54,20 @@ void IEngine::UpdateFilters()
       IBandFilter& designer = mDesigners[b][c];
       designer.SetAll(s.type, s.fc, s.q, s.gain);
       mDesigned[b][c] = s;
-      const IBandFilter::Coefficients k = designer.GetCoefficients();
-      double* out = mState->coefficients[b][c];
-      out[kA0] = k.a0;
-      out[kA1] = k.a1;
-      out[kA2] = k.a2;
-      out[kB1] = k.b1;
-      out[kB2] = k.b2;
+      SetLaneCoefficients(b, c, designer.GetCoefficients());
     }
+}
+
+void IEngine::SetLaneCoefficients(int band, int channel, const IBandFilter::Coefficients& k)
+{
+  const double lane[kNumCoefficients] = {k.a0, k.a1 - k.b1 * k.a0, k.a2 - k.b2 * k.a0, k.b1, k.b2};
+  static_assert(kA0 == 0 && kA1 == 1 && kA2 == 2 && kB1 == 3 && kB2 == 4);
+  for (int j = 0; j < kNumCoefficients; ++j)
+  {
+    mState->laneCoefficients[1][j][BandLane(2, band, channel)] = lane[j];
+    if (channel == 0)
+      mState->laneCoefficients[0][j][BandLane(1, band, 0)] = lane[j];
+  }
 }
 
 // The trim smoother advances twice per frame, left then right. Once a step

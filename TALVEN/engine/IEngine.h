@@ -31,6 +31,7 @@ public:
 
 private:
   void UpdateFilters();
+  void SetLaneCoefficients(int band, int channel, const IBandFilter::Coefficients& k);
   bool FillTrim(int frames); // true: settled, the whole segment at one value
   void ProcessSegment(const double* const* inputs, double* const* outputs, int channels, int frames);
 
