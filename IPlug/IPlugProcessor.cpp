@@ -1,5 +1,7 @@
 #include "IPlugProcessor.h"
 
+#include "IPlugSampleConversion.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -341,7 +343,7 @@ void IPlugProcessor::AttachHostBuffers(ERouteDirection dir, int first, int count
       ch.mHostFrames = host ? std::max(nFrames, 0) : 0;
     }
     else if (host)
-      std::copy_n(host, frames, ch.mScratch.begin());
+      ConvertToDouble(host, ch.mScratch.data(), frames);
     else
       std::fill_n(ch.mScratch.begin(), frames, 0.0);
   }
@@ -443,8 +445,7 @@ void IPlugProcessor::WriteHostOutputs(int nProcessed, int nRequested)
       continue;
     const int written = std::min(nProcessed, ch.mHostFrames);
     const int silenced = std::min(nRequested, ch.mHostFrames);
-    std::transform(ch.mScratch.begin(), ch.mScratch.begin() + written, ch.mHostBuffer,
-                   [](double x) { return static_cast<float>(x); });
+    ConvertToFloat(ch.mScratch.data(), ch.mHostBuffer, written);
     if (silenced > written)
       std::fill(ch.mHostBuffer + written, ch.mHostBuffer + silenced, 0.0f);
   }

@@ -10,6 +10,8 @@
 
 #include "AllocationCounter.h"
 #include "IPlugProcessor.h"
+#include "IPlugSampleConversion.h"
+#include "IPlugSampleConversionSets.h"
 
 using namespace iplug;
 
@@ -360,6 +362,60 @@ TEST(Processor, FloatDoubleFloatRoundTripIsExact)
   Render(*proc, in, out, kBlock, false);
   for (int ch = 0; ch < 2; ++ch)
     EXPECT_EQ(std::memcmp(in.mData[ch].data(), out.mData[ch].data(), kBlock * sizeof(float)), 0) << ch;
+}
+
+struct ConversionSet
+{
+  const char* name;
+  bool supported;
+  void (*toDouble)(const float*, double*, int);
+  void (*toFloat)(const double*, float*, int);
+};
+
+// Every set this processor runs, and the one the library chose, against the plain casts: every
+// length around the vector widths (tails included), every kind of value, nothing written past n.
+TEST(SampleConversion, EverySetMatchesTheCastsAndWritesOnlyItsValues)
+{
+  __builtin_cpu_init();
+  const ConversionSet sets[] = {
+    {"chosen", true, &ConvertToDouble, &ConvertToFloat},
+    {"SSE2", true, &conversion::ToDoubleSse2, &conversion::ToFloatSse2},
+    {"AVX2", __builtin_cpu_supports("avx2") != 0, &conversion::ToDoubleAvx2, &conversion::ToFloatAvx2},
+    {"AVX-512", __builtin_cpu_supports("avx512f") != 0, &conversion::ToDoubleAvx512, &conversion::ToFloatAvx512},
+  };
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  const float floats[] = {0.0f, -0.0f, 1.0f, -0.3f, std::numeric_limits<float>::denorm_min(),
+                          std::numeric_limits<float>::max(), -kInf, std::numeric_limits<float>::quiet_NaN()};
+  const double doubles[] = {0.1, -0.0, 1.0 + 0x1p-24, 1.0 + 0x1p-24 + 0x1p-50, 1e300, -1e-300,
+                            static_cast<double>(std::numeric_limits<float>::max()) * 1.5,
+                            std::numeric_limits<double>::quiet_NaN()};
+  const auto sameBits = [](auto a, auto b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  for (const ConversionSet& set : sets)
+  {
+    if (!set.supported)
+      continue;
+    for (int n : {-1, 0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 64, 67})
+    {
+      const int count = std::max(n, 0);
+      std::vector<float> f(static_cast<size_t>(count) + 4);
+      std::vector<double> d(static_cast<size_t>(count) + 4);
+      for (int i = 0; i < count; ++i)
+      {
+        f[i] = floats[(i * 3 + n) % std::size(floats)];
+        d[i] = doubles[(i * 5 + n) % std::size(doubles)];
+      }
+      std::vector<double> toDouble(f.size(), 7.0);
+      std::vector<float> toFloat(d.size(), 7.0f);
+      set.toDouble(f.data(), toDouble.data(), n);
+      set.toFloat(d.data(), toFloat.data(), n);
+      for (size_t i = 0; i < f.size(); ++i)
+      {
+        const bool inside = static_cast<int>(i) < count;
+        EXPECT_TRUE(sameBits(toDouble[i], inside ? static_cast<double>(f[i]) : 7.0)) << set.name << " n=" << n << " i=" << i;
+        EXPECT_TRUE(sameBits(toFloat[i], inside ? static_cast<float>(d[i]) : 7.0f)) << set.name << " n=" << n << " i=" << i;
+      }
+    }
+  }
 }
 
 TEST(Processor, DefaultProcessingAndZeroLatencyBypassZeroSurplusOutputs)
