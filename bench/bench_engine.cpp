@@ -165,6 +165,39 @@ void BM_Fma512Throughput(benchmark::State& state)
 
 BENCHMARK(BM_Fma512Throughput)->MeasureProcessCPUTime();
 
+// What one 512-bit load costs when nothing waits on it: from 64-byte aligned addresses, and
+// 8 bytes off them, so every load straddles two cache lines as most of the half-band
+// filters' shifted windows do. Sixteen loads a round over 4 KiB, in the first-level cache.
+__attribute__((target("avx512f"))) void Loads512(long rounds, const double* base, std::ptrdiff_t offset)
+{
+  for (long r = 0; r < rounds; ++r)
+  {
+    const double* p = base + (r & 3) * 128 + offset;
+    __m512d v;
+#pragma GCC unroll 16
+    for (int i = 0; i < 16; ++i)
+      asm volatile("vmovupd %1, %0" : "=v"(v) : "m"(*reinterpret_cast<const __m512d*>(p + 8 * i)));
+  }
+}
+
+void BM_Load512Throughput(benchmark::State& state)
+{
+  if (!IsaSupported(EIsa::eAvx512))
+  {
+    state.SkipWithError("AVX-512 not supported here");
+    return;
+  }
+  constexpr long kRounds = 1 << 14;
+  alignas(64) static double buffer[4 * 128 + 16 * 8 + 8];
+  for (auto _ : state)
+    Loads512(kRounds, buffer, state.range(0));
+  state.SetLabel(state.range(0) == 0 ? "aligned" : "straddling two lines");
+  state.counters["ns_per_load"] = benchmark::Counter(static_cast<double>(state.iterations()) * kRounds * 16,
+                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+BENCHMARK(BM_Load512Throughput)->ArgName("offset")->Arg(0)->Arg(1)->MeasureProcessCPUTime();
+
 // The vectorised saturation curve alone, values per second.
 void BM_Shape(benchmark::State& state)
 {

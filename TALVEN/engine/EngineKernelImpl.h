@@ -19,6 +19,7 @@
 //   loads, as the drive's FIRs.
 // The bands take most of the time: nine vector operations per vector and step.
 #include <cfloat>
+#include <cstddef>
 #include <cstring>
 #include <utility>
 
@@ -194,10 +195,33 @@ void MapValues(const double* in, double* out, int n)
   }
 }
 
-// A folded FIR for two consecutive vectors of outputs (p and p + kWidth), q = p + 1.
-// The second vector's pairs reuse the first's loads from kWidth taps before,
-// so each input vector is loaded once: 2N + kWidth loads instead of 4N.
-template <class T, std::size_t N>
+// The vector of values from p + kOffset, where p lies kRho values past a whole-vector
+// boundary. A load that straddles two cache lines costs about twice an aligned one; where
+// the set has a cheap lane shift (T::kShiftedWindows names the offsets from a boundary) the
+// window is cut from the two aligned vectors around it instead, which the filter loads anyway.
+template <class T, int kRho, int kOffset>
+TALVEN_KERNEL_INLINE typename T::V Window(const double* p)
+{
+  constexpr int W = T::kWidth;
+  constexpr int kShift = ((kRho + kOffset) % W + W) % W;
+  if constexpr (kShift != 0 && ((T::kShiftedWindows >> kShift) & 1u))
+  {
+    const double* aligned = p + kOffset - kShift;
+    return T::template Concat<kShift>(T::Load(aligned), T::Load(aligned + W));
+  }
+  else
+  {
+    typename T::V v = T::Load(p + kOffset);
+    asm("" : "+v"(v)); // kept in a register for both vectors; GCC would fold it into one add
+    return v;
+  }
+}
+
+// A folded FIR for two consecutive vectors of outputs (p and p + kWidth), q = p + 1, p lying
+// kRho values past a whole-vector boundary. The second vector's pairs reuse the first's
+// loads from kWidth taps before, so each input vector is loaded once: 2N + kWidth loads
+// instead of 4N.
+template <class T, int kRho, std::size_t N>
 TALVEN_KERNEL_INLINE void FoldedFirPair(const TapArray<N>& taps, const double* p, typename T::V& out0,
                                         typename T::V& out1)
 {
@@ -213,25 +237,25 @@ TALVEN_KERNEL_INLINE void FoldedFirPair(const TapArray<N>& taps, const double* p
   for (auto& a : acc)
     for (V& v : a)
       v = T::Zero();
-#pragma GCC unroll 8
-  for (int j = 0; j < W; ++j)
-  {
-    ahead[j] = T::Load(p + 1 + j);
-    asm("" : "+v"(ahead[j])); // kept in a register for both vectors; GCC would fold it into one add
-  }
-#pragma GCC unroll 64
-  for (int k = 0; k < kTaps; ++k)
-  {
-    back[k] = T::Load(p - k);
-    asm("" : "+v"(back[k]));
-    ahead[W + k] = T::Load(p + 1 + W + k);
-    asm("" : "+v"(ahead[W + k]));
-    const V tap = T::Set1(taps.v[k]);
+  [&]<int... kJ>(std::integer_sequence<int, kJ...>) {
+    ((ahead[kJ] = Window<T, kRho, 1 + kJ>(p)), ...);
+  }(std::make_integer_sequence<int, W>{});
+  const auto tapStep = [&]<int k>(std::integral_constant<int, k>) {
+    back[k] = Window<T, kRho, -k>(p);
+    ahead[W + k] = Window<T, kRho, 1 + W + k>(p);
+    V tap = T::Set1(taps.v[k]);
+    // one broadcast for both vectors, not a whole-vector constant read by each multiply-add;
+    // with sixteen registers (SSE2) the constant operand is cheaper than the register
+    if constexpr (W >= 4)
+      asm("" : "+v"(tap));
     const V pairFirst = T::Add(back[k], ahead[k]);
     const V pairSecond = T::Add(k < W ? ahead[W - 1 - k] : back[k < W ? 0 : k - W], ahead[W + k]);
     acc[0][k % kSums] = T::Fma(tap, pairFirst, acc[0][k % kSums]);
     acc[1][k % kSums] = T::Fma(tap, pairSecond, acc[1][k % kSums]);
-  }
+  };
+  [&]<int... kK>(std::integer_sequence<int, kK...>) {
+    (tapStep(std::integral_constant<int, kK>{}), ...);
+  }(std::make_integer_sequence<int, kTaps>{});
   V sums[2];
   for (int b = 0; b < 2; ++b)
   {
@@ -242,6 +266,17 @@ TALVEN_KERNEL_INLINE void FoldedFirPair(const TapArray<N>& taps, const double* p
   out0 = sums[0];
   out1 = sums[1];
 }
+
+// Where a filter's first tap lies past a whole-vector boundary, in values: the lines are
+// whole vectors from an aligned start, and a filter starts at line + offset + a multiple of
+// two vectors.
+template <class T>
+constexpr int RhoOf(std::ptrdiff_t offset)
+{
+  return static_cast<int>(((offset % T::kWidth) + T::kWidth) % T::kWidth);
+}
+static_assert(offsetof(KernelChannel, x) % 64 == 0 && offsetof(KernelChannel, y1) % 64 == 0 &&
+              offsetof(KernelChannel, e2) % 64 == 0 && alignof(KernelChannel) == 64);
 
 // The frame's alternating offset, for a vector starting at an even frame.
 template <class T>
@@ -306,7 +341,7 @@ void DriveOversampled(KernelChannel& ch, const double* in, const KernelSegment& 
   {
     const double* x = ch.x + H + n;
     V u1[2];
-    FoldedFirPair<T>(kFirTaps, x - kCentre, u1[0], u1[1]);
+    FoldedFirPair<T, RhoOf<T>(H - kCentre)>(kFirTaps, x - kCentre, u1[0], u1[1]);
     for (int b = 0; b < 2; ++b)
     {
       const V u0 = T::Fma(centreTap, T::Load(x + b * W - kCentre), T::Set1(kUpFirstBias));
@@ -322,7 +357,7 @@ void DriveOversampled(KernelChannel& ch, const double* in, const KernelSegment& 
     const double* y0 = ch.y0 + H + n;
     const double* y1 = ch.y1 + H + n;
     V sum[2];
-    FoldedFirPair<T>(kFirTaps, y1 - kCentre - 1, sum[0], sum[1]);
+    FoldedFirPair<T, RhoOf<T>(H - kCentre - 1)>(kFirTaps, y1 - kCentre - 1, sum[0], sum[1]);
     for (int b = 0; b < 2; ++b)
     {
       const V y = T::Fma(centreTap, T::Load(y0 + b * W - kCentre), sum[b]);
@@ -702,7 +737,8 @@ void DecimateAndTrim(KernelChannel& ch, double* out, const KernelSegment& seg)
   for (int n = 0; n < seg.frames; n += 2 * W)
   {
     V sums[2];
-    FoldedFirPair<T>(kDecimatorTaps, ch.e2 + kHistory + n - kCentre - 1, sums[0], sums[1]);
+    FoldedFirPair<T, RhoOf<T>(kHistory - kCentre - 1)>(kDecimatorTaps, ch.e2 + kHistory + n - kCentre - 1, sums[0],
+                                                        sums[1]);
     for (int b = 0; b < 2; ++b)
     {
       const int at = n + W * b;

@@ -13,6 +13,8 @@ struct Avx2
   using M = __m256d;
   static constexpr int kWidth = 4;
 
+  // the half-band filters' windows cut from two aligned vectors; no single lane shift across the halves: loads stay
+  static constexpr unsigned kShiftedWindows = 0u;
   static V Load(const double* p) { return _mm256_loadu_pd(p); }
   static void Store(double* p, V v) { _mm256_storeu_pd(p, v); }
   static V Set1(double x) { return _mm256_set1_pd(x); }

@@ -13,6 +13,14 @@ struct Avx512
   using M = __mmask8;
   static constexpr int kWidth = 8;
 
+  // the half-band filters' windows cut from two aligned vectors; measured best: the windows 2, 3, 5 and 6 values past a boundary
+  static constexpr unsigned kShiftedWindows = 0x6Cu;
+  // the W values from lo[s] on, through hi
+  template <int s>
+  static V Concat(V lo, V hi)
+  {
+    return _mm512_castsi512_pd(_mm512_alignr_epi64(_mm512_castpd_si512(hi), _mm512_castpd_si512(lo), s));
+  }
   static V Load(const double* p) { return _mm512_loadu_pd(p); }
   static void Store(double* p, V v) { _mm512_storeu_pd(p, v); }
   static V Set1(double x) { return _mm512_set1_pd(x); }

@@ -13,6 +13,8 @@ struct Sse2
   using M = __m128d;
   static constexpr int kWidth = 2;
 
+  // the half-band filters' windows cut from two aligned vectors; a window of two straddles a line only at one offset in four: loads stay
+  static constexpr unsigned kShiftedWindows = 0u;
   static V Load(const double* p) { return _mm_loadu_pd(p); }
   static void Store(double* p, V v) { _mm_storeu_pd(p, v); }
   static V Set1(double x) { return _mm_set1_pd(x); }
