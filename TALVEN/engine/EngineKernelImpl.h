@@ -20,7 +20,6 @@
 // The bands take most of the time: nine vector operations per vector and step.
 #include <cfloat>
 #include <cstddef>
-#include <cstring>
 #include <utility>
 
 #include "EngineKernel.h"
@@ -301,6 +300,28 @@ TALVEN_KERNEL_INLINE typename T::V LoadInput(const double* in, int n, int frames
   return T::Load(lanes);
 }
 
+// Moves the last kCount values before line + frames + kCount to the front: whole vectors,
+// all read before any is written (the two ranges overlap when frames < kCount), no call.
+template <class T, int kCount>
+TALVEN_KERNEL_INLINE void KeepHistory(double* line, int frames)
+{
+  constexpr int W = T::kWidth;
+  static_assert(kCount % W == 0);
+  typename T::V kept[kCount / W];
+  for (int i = 0; i < kCount / W; ++i)
+    kept[i] = T::Load(line + frames + i * W);
+  for (int i = 0; i < kCount / W; ++i)
+    T::Store(line + i * W, kept[i]);
+}
+
+// Zeros from..to, to - from a whole number of vectors.
+template <class T>
+TALVEN_KERNEL_INLINE void ZeroVectors(double* from, const double* to)
+{
+  for (; from < to; from += T::kWidth)
+    T::Store(from, T::Zero());
+}
+
 template <class T>
 void DrivePlain(KernelChannel& ch, const double* in, const KernelSegment& seg)
 {
@@ -365,9 +386,8 @@ void DriveOversampled(KernelChannel& ch, const double* in, const KernelSegment& 
     }
   }
 
-  double* lines[] = {ch.x, ch.y0, ch.y1};
-  for (double* line : lines)
-    std::memmove(line, line + frames, sizeof(double) * H);
+  for (double* line : {ch.x, ch.y0, ch.y1})
+    KeepHistory<T, H>(line, frames);
 }
 
 // The band stage's input, one frame's C values after another: the drive output
@@ -384,8 +404,7 @@ const double* BandInput(KernelState& s, int frames, bool& finite)
   for (int c = 0; c < C; ++c)
   {
     d[c] = s.channel[c].d + kInputFront;
-    for (int n = frames; n < frames + W; ++n) // what the drive's last vector left past the end
-      d[c][n] = 0.0;
+    T::Store(d[c] + frames, T::Zero()); // what the drive's last vector left past the end
     for (int n = 0; n < frames; n += W)
       finite &= T::AllLe(T::Abs(T::Load(d[c] + n)), limit);
   }
@@ -401,8 +420,8 @@ const double* BandInput(KernelState& s, int frames, bool& finite)
       T::Store(input + 2 * n + W, hi);
     }
   }
-  for (int i = frames * C; i < (frames + kPad) * C; ++i)
-    input[i] = 0.0;
+  static_assert(kPad * C % W == 0);
+  ZeroVectors<T>(input + frames * C, input + (frames + kPad) * C);
   return input;
 }
 
@@ -759,9 +778,8 @@ void DecimateAndTrim(KernelChannel& ch, double* out, const KernelSegment& seg)
   // the oldest value a frame reads is 2 kCentre back
   constexpr int kKept = 2 * static_cast<int>(kCentre);
   static_assert(kKept <= kHistory);
-  double* lines[] = {ch.e1 + kHistory - kKept, ch.e2 + kHistory - kKept};
-  for (double* line : lines)
-    std::memmove(line, line + seg.frames, sizeof(double) * kKept);
+  for (double* line : {ch.e1 + kHistory - kKept, ch.e2 + kHistory - kKept})
+    KeepHistory<T, kKept>(line, seg.frames);
 }
 
 template <class T, int C>

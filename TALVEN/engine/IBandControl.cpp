@@ -1,6 +1,8 @@
 #include "IBandControl.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace talven {
 
@@ -23,6 +25,7 @@ void IBandControl::SetSampleRate(double sampleRate)
   if (sampleRate == mSampleRate)
     return;
   mSampleRate = sampleRate;
+  std::fill(std::begin(mSettled), std::end(mSettled), false);
   for (int b = 0; b < kNumBands; ++b)
     for (IParamSmoother* s : {&mGain[b], &mFrequency[b], &mQ[b]})
       s->SetFromSampleRate(sampleRate);
@@ -31,6 +34,7 @@ void IBandControl::SetSampleRate(double sampleRate)
 
 void IBandControl::Snap(const EngineTargets& targets)
 {
+  std::fill(std::begin(mSettled), std::end(mSettled), false);
   for (int b = 0; b < kNumBands; ++b)
   {
     const BandTargets& t = targets.band[b];
@@ -42,36 +46,54 @@ void IBandControl::Snap(const EngineTargets& targets)
   mTrim.Reset(Load(targets.trim));
 }
 
-void IBandControl::Update(const EngineTargets& targets, FilterSettings& settings)
+bool IBandControl::Update(const EngineTargets& targets, FilterSettings& settings)
 {
+  bool changed = false;
   for (int b = 0; b < kNumBands; ++b)
   {
-    const BandDef& def = kBandDefs[b];
     const BandTargets& t = targets.band[b];
-    const double g = Load(t.gain);
-    const double frequency = Load(t.frequency);
-    const bool engaged = Load(t.engaged) != 0;
-
-    double heldGain = 0.0;
-    if (def.gainRule == EGainRule::eZeroWhenOut && engaged)
-      heldGain = mGain[b].Step(g);
-    const double gainTarget = engaged ? g : 0.0;
-    double q = def.qValue;
-    if (def.qRule == EQRule::eOverCorner)
-      q = def.qValue / frequency;
-    const double qTarget = def.qRule == EQRule::ePeak ? EffectivePeakQ(g, Load(t.q)) : q;
-
-    for (FilterSetting& s : settings[b])
-    {
-      double gain = heldGain;
-      if (def.gainRule == EGainRule::eGlideToZeroWhenOut)
-        gain = mGain[b].Step(gainTarget);
-      if (def.qRule == EQRule::ePeak)
-        q = mQ[b].Step(qTarget);
-      const double hz = mFrequency[b].Step(frequency);
-      s = {def.filterType, BandFc(hz, mSampleRate), q, gain};
-    }
+    const BandInputs in{Load(t.gain), Load(t.frequency), Load(t.q), Load(t.engaged)};
+    if (mSettled[b] && in == mLastInputs[b])
+      continue;
+    mSettled[b] = !UpdateBand(b, in, settings[b]);
+    mLastInputs[b] = in;
+    changed = true;
   }
+  return changed;
+}
+
+bool IBandControl::UpdateBand(int b, const BandInputs& in, FilterSetting (&settings)[kNumEngineChannels])
+{
+  const BandDef& def = kBandDefs[b];
+  const bool engaged = in.engaged != 0;
+  bool moved = false;
+  const auto step = [&moved](IParamSmoother& smoother, double target) {
+    const double before = smoother.State();
+    const double after = smoother.Step(target);
+    moved |= !(after == before); // NaN never settles
+    return after;
+  };
+
+  double heldGain = 0.0;
+  if (def.gainRule == EGainRule::eZeroWhenOut && engaged)
+    heldGain = step(mGain[b], in.gain);
+  const double gainTarget = engaged ? in.gain : 0.0;
+  double q = def.qValue;
+  if (def.qRule == EQRule::eOverCorner)
+    q = def.qValue / in.frequency;
+  const double qTarget = def.qRule == EQRule::ePeak ? EffectivePeakQ(in.gain, in.q) : q;
+
+  for (FilterSetting& s : settings)
+  {
+    double gain = heldGain;
+    if (def.gainRule == EGainRule::eGlideToZeroWhenOut)
+      gain = step(mGain[b], gainTarget);
+    if (def.qRule == EQRule::ePeak)
+      q = step(mQ[b], qTarget);
+    const double hz = step(mFrequency[b], in.frequency);
+    s = {def.filterType, BandFc(hz, mSampleRate), q, gain};
+  }
+  return moved;
 }
 
 } // namespace talven

@@ -28,13 +28,30 @@ public:
   void Snap(const EngineTargets& targets);
 
   // [audio thread] steps the smoothers as one block does; within a block the
-  // right channel's gliding values are one step further than the left's
-  void Update(const EngineTargets& targets, FilterSettings& settings);
+  // right channel's gliding values are one step further than the left's. Returns
+  // whether any setting may have changed.
+  bool Update(const EngineTargets& targets, FilterSettings& settings);
 
   IParamSmoother& Trim() { return mTrim; }
 
 private:
+  // What a band's settings follow from. A step that leaves a smoother where it was
+  // will do so again for the same target: a band whose last update moved nothing
+  // and whose inputs are the same is settled, and its settings stand.
+  struct BandInputs
+  {
+    double gain, frequency, q;
+    int engaged;
+
+    bool operator==(const BandInputs&) const = default;
+  };
+
+  // returns whether a smoother moved
+  bool UpdateBand(int band, const BandInputs& in, FilterSetting (&settings)[kNumEngineChannels]);
+
   double mSampleRate = 0.0;
+  BandInputs mLastInputs[kNumBands]{};
+  bool mSettled[kNumBands]{};
   IParamSmoother mGain[kNumBands];
   IParamSmoother mFrequency[kNumBands];
   IParamSmoother mQ[kNumBands]; // peaking bands only

@@ -119,8 +119,8 @@ void IEngine::ProcessSegment(const double* const* inputs, double* const* outputs
 void IEngine::Process(const double* const* inputs, double* const* outputs, int channels, int frames)
 {
   channels = std::clamp(channels, 0, kNumEngineChannels);
-  mControl.Update(mTargets, mSettings);
-  UpdateFilters();
+  if (mControl.Update(mTargets, mSettings))
+    UpdateFilters();
 
   // The all switch is read once per block: a change lands at the next block.
   if (Load(mTargets.allIn) == 0)
