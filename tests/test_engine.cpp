@@ -2,13 +2,16 @@
 // processor runs, and its vectorised tanh held to its error bound.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "AllocationCounter.h"
+#include "IBandControl.h"
 #include "IEngine.h"
 #include "IScalarEngine.h"
 #include "TALVEN.h"
@@ -296,6 +299,71 @@ TEST(EngineLatency, FollowsTheSwitchesAtTheEndOfEachBlock)
     engine.Process(ptrs, ptrs, 1, 64);
     EXPECT_EQ(engine.Latency(), s.latency);
   }
+}
+
+// A settled band keeps its settings without recomputing them; every input it follows
+// still takes effect at the next block.
+TEST(EngineControl, SettledBandsStandUntilAnyInputChanges)
+{
+  EngineTargets targets;
+  for (BandTargets& b : targets.band)
+  {
+    Store(b.gain, 6.0);
+    Store(b.frequency, 1000.0);
+    Store(b.q, 2.0 / 3.0);
+  }
+  IBandControl control;
+  control.SetSampleRate(48000.0);
+  FilterSettings settings{};
+  int blocks = 0;
+  while (control.Update(targets, settings) && blocks < 100000)
+    ++blocks;
+  ASSERT_LT(blocks, 100000) << "the smoothers never settled";
+
+  FilterSettings settled;
+  std::copy(&settings[0][0], &settings[0][0] + kNumBands * kNumEngineChannels, &settled[0][0]);
+  EXPECT_FALSE(control.Update(targets, settings));
+  EXPECT_EQ(std::memcmp(settings, settled, sizeof settings), 0);
+
+  struct Change
+  {
+    const char* what;
+    void (*apply)(BandTargets&);
+    bool peakOnly; // the shelves take no Q input
+  };
+  const Change changes[] = {
+    {"gain", [](BandTargets& b) { Store(b.gain, -3.0); }, false},
+    {"frequency", [](BandTargets& b) { Store(b.frequency, 400.0); }, false},
+    {"q", [](BandTargets& b) { Store(b.q, 1.0); }, true},
+    {"engage switch", [](BandTargets& b) { Store(b.engaged, 0); }, false},
+  };
+  for (int band = 0; band < kNumBands; ++band)
+    for (const Change& change : changes)
+    {
+      EngineTargets moved;
+      for (int b = 0; b < kNumBands; ++b)
+      {
+        Store(moved.band[b].gain, Load(targets.band[b].gain));
+        Store(moved.band[b].frequency, Load(targets.band[b].frequency));
+        Store(moved.band[b].q, Load(targets.band[b].q));
+      }
+      change.apply(moved.band[band]);
+      IBandControl copy = control;
+      FilterSettings next;
+      std::copy(&settled[0][0], &settled[0][0] + kNumBands * kNumEngineChannels, &next[0][0]);
+      EXPECT_TRUE(copy.Update(moved, next));
+      if (!change.peakOnly || kBandDefs[band].qRule == EQRule::ePeak)
+      {
+        EXPECT_FALSE(next[band][0] == settled[band][0]) << change.what << " of band " << band;
+      }
+      for (int other = 0; other < kNumBands; ++other)
+      {
+        if (other != band)
+        {
+          EXPECT_TRUE(next[other][1] == settled[other][1]) << change.what << " of band " << band;
+        }
+      }
+    }
 }
 
 // Relative error of the vectorised tanh against libm over the whole double range.
