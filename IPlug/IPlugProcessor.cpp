@@ -423,15 +423,22 @@ void IPlugProcessor::FeedLatencyDelay(int nFrames)
   double** inputs = mChannelPointers[eRouteInput].data();
   double* buffer = delay.mBuffer.data();
   // Runs on every processed block: frames the block itself would overwrite are skipped, and the
-  // position wraps by comparison, not by a division per frame.
+  // frames go in at most two runs, one to the end of the line and one from its start.
   const int first = std::max(0, nFrames - delay.mLength);
   int pos = (delay.mWritePos + first % delay.mLength) % delay.mLength;
-  for (int s = first; s < nFrames; ++s)
+  for (int s = first; s < nFrames;)
   {
-    double* frame = buffer + static_cast<size_t>(pos) * stride;
+    const int run = std::min(nFrames - s, delay.mLength - pos);
     for (int ch = 0; ch < nChans; ++ch)
-      frame[ch] = inputs[ch][s];
-    if (++pos == delay.mLength)
+    {
+      const double* in = inputs[ch] + s;
+      double* out = buffer + static_cast<size_t>(pos) * stride + ch;
+      for (int i = 0; i < run; ++i)
+        out[static_cast<size_t>(i) * stride] = in[i];
+    }
+    s += run;
+    pos += run;
+    if (pos == delay.mLength)
       pos = 0;
   }
   delay.mWritePos = pos;

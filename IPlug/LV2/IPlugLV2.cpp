@@ -143,8 +143,8 @@ void IPlugLV2::ApplyControlPorts()
     if (!c.data)
       continue;
     const float v = *c.data;
-    // a NaN or infinity is no value; an unchanged one is not news
-    if (!std::isfinite(v) || (c.seen && v == c.applied))
+    // an unchanged value is not news (the common case, tested first); a NaN or infinity is no value
+    if ((v == c.applied && c.seen) || !std::isfinite(v))
       continue;
     c.applied = v;
     c.seen = true;
