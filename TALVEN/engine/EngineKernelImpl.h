@@ -278,13 +278,13 @@ static_assert(offsetof(KernelChannel, x) % 64 == 0 && offsetof(KernelChannel, y1
               offsetof(KernelChannel, e2) % 64 == 0 && alignof(KernelChannel) == 64);
 
 // The frame's alternating offset, for a vector starting at an even frame.
+// Built in registers: a vector loaded from lanes just stored one by one waits for the
+// stores to reach the cache, and every vector of the segment waits with it.
 template <class T>
 TALVEN_KERNEL_INLINE typename T::V DcVector(double dcBefore)
 {
-  alignas(64) double lanes[T::kWidth];
-  for (int i = 0; i < T::kWidth; ++i)
-    lanes[i] = (i % 2 == 0) ? -dcBefore : dcBefore;
-  return T::Load(lanes);
+  constexpr unsigned kOddLanes = 0xAAAAAAAAu & ((1u << T::kWidth) - 1);
+  return T::Select(T::template MaskOf<kOddLanes>(), T::Set1(dcBefore), T::Set1(-dcBefore));
 }
 
 // The input vector at frame n of a segment: whole from the host's buffer, the
