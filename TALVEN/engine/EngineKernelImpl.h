@@ -543,7 +543,14 @@ private:
   TALVEN_KERNEL_INLINE void StepVector(V& prev, const double* rowIn, double* rowOut, const Active& active)
   {
     const V row = T::Load(rowIn + v * T::kWidth);
-    const V x = T::template ShiftIn<C>(prev, row);
+    V x;
+    // A last vector whose lanes in use are all handed on from the one before takes them
+    // straight from memory: a broadcast load, where the lane shift is a permutation that
+    // only one execution port runs.
+    if constexpr (v > 0 && kLanes - v * T::kWidth <= C)
+      x = T::template LoadLow<C>(rowIn + v * T::kWidth - C);
+    else
+      x = T::template ShiftIn<C>(prev, row);
     prev = row;
     // a vector with no active lane keeps its state, and no active lane reads its outputs
     if constexpr (Active::template kIdle<v>)

@@ -56,6 +56,16 @@ struct Avx2
     lo = _mm256_permute2f128_pd(even, odd, 0x20);
     hi = _mm256_permute2f128_pd(even, odd, 0x31);
   }
+  // p[0..C-1] in lanes 0..C-1 (the others repeat them), by a broadcast load
+  template <int C>
+  static V LoadLow(const double* p)
+  {
+    static_assert(C == 1 || C == 2);
+    if constexpr (C == 1)
+      return _mm256_broadcast_sd(p);
+    else
+      return _mm256_broadcast_pd(reinterpret_cast<const __m128d*>(p));
+  }
   // prev's top C lanes, then cur's lanes from 0
   template <int C>
   static V ShiftIn(V prev, V cur)

@@ -69,6 +69,16 @@ struct Avx512
     lo = _mm512_permutex2var_pd(a, _mm512_set_epi64(11, 3, 10, 2, 9, 1, 8, 0), b);
     hi = _mm512_permutex2var_pd(a, _mm512_set_epi64(15, 7, 14, 6, 13, 5, 12, 4), b);
   }
+  // p[0..C-1] in lanes 0..C-1 (the others repeat them), by a broadcast load
+  template <int C>
+  static V LoadLow(const double* p)
+  {
+    static_assert(C == 1 || C == 2);
+    if constexpr (C == 1)
+      return _mm512_set1_pd(*p);
+    else
+      return _mm512_castps_pd(_mm512_broadcast_f32x4(_mm_loadu_ps(reinterpret_cast<const float*>(p))));
+  }
   // prev's top C lanes, then cur's lanes from 0
   template <int C>
   static V ShiftIn(V prev, V cur)

@@ -51,6 +51,16 @@ struct Sse2
     lo = _mm_unpacklo_pd(a, b);
     hi = _mm_unpackhi_pd(a, b);
   }
+  // p[0..C-1] in lanes 0..C-1 (the others repeat them), by a broadcast load
+  template <int C>
+  static V LoadLow(const double* p)
+  {
+    static_assert(C == 1 || C == 2);
+    if constexpr (C == 1)
+      return _mm_set1_pd(*p);
+    else
+      return _mm_loadu_pd(p);
+  }
   // prev's top C lanes, then cur's lanes from 0
   template <int C>
   static V ShiftIn(V prev, V cur)
