@@ -219,27 +219,31 @@ TALVEN_KERNEL_INLINE typename T::V Window(const double* p)
 // A folded FIR for two consecutive vectors of outputs (p and p + kWidth), q = p + 1, p lying
 // kRho values past a whole-vector boundary. The second vector's pairs reuse the first's
 // loads from kWidth taps before, so each input vector is loaded once: 2N + kWidth loads
-// instead of 4N.
+// instead of 4N. Member templates rather than lambdas: every step must be inlined and
+// unrolled for the windows to stay in registers, which GCC does not promise for a lambda.
 template <class T, int kRho, std::size_t N>
-TALVEN_KERNEL_INLINE void FoldedFirPair(const TapArray<N>& taps, const double* p, typename T::V& out0,
-                                        typename T::V& out1)
+struct FirPairSums
 {
   using V = typename T::V;
-  constexpr int W = T::kWidth;
-  constexpr int kTaps = static_cast<int>(N);
+  static constexpr int W = T::kWidth;
+  static constexpr int kTaps = static_cast<int>(N);
   static_assert(kTaps >= W && kTaps % 2 == 0);
-  V back[kTaps];        // p[-k]
-  V ahead[kTaps + W];   // p[1 + j]
   // four sums per vector where registers allow, so the FMAs' latency does not bound the filter
-  constexpr int kSums = W >= 8 ? 4 : 2;
+  static constexpr int kSums = W >= 8 ? 4 : 2;
+
+  V back[kTaps];      // p[-k]
+  V ahead[kTaps + W]; // p[1 + j]
   V acc[2][kSums];
-  for (auto& a : acc)
-    for (V& v : a)
-      v = T::Zero();
-  [&]<int... kJ>(std::integer_sequence<int, kJ...>) {
+
+  template <int... kJ>
+  TALVEN_KERNEL_INLINE void Front(const double* p, std::integer_sequence<int, kJ...>)
+  {
     ((ahead[kJ] = Window<T, kRho, 1 + kJ>(p)), ...);
-  }(std::make_integer_sequence<int, W>{});
-  const auto tapStep = [&]<int k>(std::integral_constant<int, k>) {
+  }
+
+  template <int k>
+  TALVEN_KERNEL_INLINE void Tap(const TapArray<N>& taps, const double* p)
+  {
     back[k] = Window<T, kRho, -k>(p);
     ahead[W + k] = Window<T, kRho, 1 + W + k>(p);
     V tap = T::Set1(taps.v[k]);
@@ -251,19 +255,35 @@ TALVEN_KERNEL_INLINE void FoldedFirPair(const TapArray<N>& taps, const double* p
     const V pairSecond = T::Add(k < W ? ahead[W - 1 - k] : back[k < W ? 0 : k - W], ahead[W + k]);
     acc[0][k % kSums] = T::Fma(tap, pairFirst, acc[0][k % kSums]);
     acc[1][k % kSums] = T::Fma(tap, pairSecond, acc[1][k % kSums]);
-  };
-  [&]<int... kK>(std::integer_sequence<int, kK...>) {
-    (tapStep(std::integral_constant<int, kK>{}), ...);
-  }(std::make_integer_sequence<int, kTaps>{});
-  V sums[2];
-  for (int b = 0; b < 2; ++b)
-  {
-    sums[b] = acc[b][0];
-    for (int i = 1; i < kSums; ++i)
-      sums[b] = T::Add(sums[b], acc[b][i]);
   }
-  out0 = sums[0];
-  out1 = sums[1];
+
+  template <int... kK>
+  TALVEN_KERNEL_INLINE void Taps(const TapArray<N>& taps, const double* p, std::integer_sequence<int, kK...>)
+  {
+    (Tap<kK>(taps, p), ...);
+  }
+
+  TALVEN_KERNEL_INLINE V Sum(int b) const
+  {
+    V sum = acc[b][0];
+    for (int i = 1; i < kSums; ++i)
+      sum = T::Add(sum, acc[b][i]);
+    return sum;
+  }
+};
+
+template <class T, int kRho, std::size_t N>
+TALVEN_KERNEL_INLINE void FoldedFirPair(const TapArray<N>& taps, const double* p, typename T::V& out0,
+                                        typename T::V& out1)
+{
+  FirPairSums<T, kRho, N> f;
+  for (auto& a : f.acc)
+    for (auto& v : a)
+      v = T::Zero();
+  f.Front(p, std::make_integer_sequence<int, T::kWidth>{});
+  f.Taps(taps, p, std::make_integer_sequence<int, static_cast<int>(N)>{});
+  out0 = f.Sum(0);
+  out1 = f.Sum(1);
 }
 
 // Where a filter's first tap lies past a whole-vector boundary, in values: the lines are
