@@ -679,15 +679,20 @@ TALVEN_KERNEL_INLINE void RunSteps(KernelState& s, BandLanes<T, C>& lanes, const
 // The segment's first group (kDrain false) or the group after its last step (kDrain true),
 // each lane's activity known for every step when the kernel is compiled: idle vectors are
 // skipped and the others take a constant mask.
+template <class T, int C, bool kChecked, bool kDrain, int... kI>
+TALVEN_KERNEL_INLINE void RunEdgeSteps(KernelState& s, BandLanes<T, C>& lanes, const double* input, int group,
+                                       std::integer_sequence<int, kI...>)
+{
+  (lanes.template Step<kChecked>(kI % 2 == 0 ? T::Load(input + ((group + kI) / 2) * C + C - T::kWidth) : T::Zero(),
+                                 BandRow(s, group + kI - kBandSkew), BandRow(s, group + kI),
+                                 LanesAtEdge<T, C, kDrain, kI>{}),
+   ...);
+}
+
 template <class T, int C, bool kChecked, bool kDrain>
 TALVEN_KERNEL_INLINE void RunEdgeGroup(KernelState& s, BandLanes<T, C>& lanes, const double* input, int group)
 {
-  [&]<int... kI>(std::integer_sequence<int, kI...>) {
-    (lanes.template Step<kChecked>(kI % 2 == 0 ? T::Load(input + ((group + kI) / 2) * C + C - T::kWidth) : T::Zero(),
-                                   BandRow(s, group + kI - kBandSkew), BandRow(s, group + kI),
-                                   LanesAtEdge<T, C, kDrain, kI>{}),
-     ...);
-  }(std::make_integer_sequence<int, kBandGroup>{});
+  RunEdgeSteps<T, C, kChecked, kDrain>(s, lanes, input, group, std::make_integer_sequence<int, kBandGroup>{});
 }
 
 // A whole group between the pipeline's filling and draining, the hot path: the
