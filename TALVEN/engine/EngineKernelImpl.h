@@ -17,7 +17,8 @@
 //   of one step are independent and fill the vector.
 // - decimation and trim: vectorised over time, two output vectors per set of
 //   loads, as the drive's FIRs.
-// The bands take most of the time: nine vector operations per vector and step.
+// The bands take most of the time: nine vector operations per vector and step (eight
+// where a vector holds only the last band and takes its input by a broadcast load).
 #include <cfloat>
 #include <cstddef>
 #include <utility>
